@@ -1,0 +1,45 @@
+// Value list with 1-based positions, the common part of the platform's
+// ZAVListVal... classes. Elements are held by value: Append copies, and
+// destroying the list destroys its elements.
+#pragma once
+
+#include "ZAVCollec.h"
+
+#include <vector>
+
+template <class T>
+class ZAVListVal : public ZAVCollec {
+public:
+  ZAVListVal() = default;
+
+  int Size() const noexcept { return static_cast<int>(_Items.size()); }
+
+  // The element at position 1 to Size(); any other throws ZAVPositionError.
+  T& operator[](int position) { return _Items[Index(position, "ZAVListVal::operator[]")]; }
+  const T& operator[](int position) const { return _Items[Index(position, "ZAVListVal::operator[]")]; }
+
+  // Adds a copy at the end (value may be an element of this list).
+  void Append(const T& value) { _Items.push_back(value); }
+  // Adds copies of all of other's elements, in order (other may be this list).
+  void Append(const ZAVListVal& other) {
+    if (&other == this) {
+      std::vector<T> copy(_Items);
+      _Items.insert(_Items.end(), copy.begin(), copy.end());
+    } else {
+      _Items.insert(_Items.end(), other._Items.begin(), other._Items.end());
+    }
+  }
+
+  void RemoveAll(MemoryHandling handling = ReleaseStorage) {
+    _Items.clear();
+    if (handling == ReleaseStorage) _Items.shrink_to_fit();
+  }
+
+protected:
+  std::size_t Index(int position, const char* operation) const {
+    if (position < 1 || position > Size()) ThrowBadPosition(operation, position, Size());
+    return static_cast<std::size_t>(position) - 1;
+  }
+
+  std::vector<T> _Items;
+};

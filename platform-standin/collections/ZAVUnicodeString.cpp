@@ -1,0 +1,138 @@
+#include "ZAVUnicodeString.h"
+
+#include "ZAVErrors.h"
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// Length of the well-formed UTF-8 sequence at s (n bytes left) and its code
+// point, or 0 when the first byte does not start one.
+int DecodeOne(const unsigned char* s, std::size_t n, char32_t& cp) {
+  unsigned char b = s[0];
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  int len;
+  char32_t min;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2, cp = b & 0x1F, min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3, cp = b & 0x0F, min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4, cp = b & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n < static_cast<std::size_t>(len)) return 0;
+  for (int i = 1; i < len; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+void AppendUTF8(std::u16string& out, const char* text) {
+  if (!text) return;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+  std::size_t n = std::char_traits<char>::length(text);
+  while (n > 0) {
+    char32_t cp;
+    int len = DecodeOne(s, n, cp);
+    if (len == 0) {
+      out.push_back(kReplacement);
+      len = 1;
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    s += len;
+    n -= static_cast<std::size_t>(len);
+  }
+}
+
+}  // namespace
+
+ZAVUnicodeString::ZAVUnicodeString(const char* text) { AppendUTF8(_Units, text); }
+
+ZAVUnicodeString::ZAVUnicodeString(const ZAVUnicodeChar& c, int count)
+    : _Units(count > 0 ? static_cast<std::size_t>(count) : 0, static_cast<char16_t>(c.ConvertToUC2Bytes())) {}
+
+ZAVUnicodeString ZAVUnicodeString::FromCodeUnits(const char16_t* units, std::size_t count) {
+  ZAVUnicodeString s;
+  if (units) s._Units.assign(units, count);
+  return s;
+}
+
+ZAVUnicodeString ZAVUnicodeString::FromCodeUnits(std::u16string units) {
+  ZAVUnicodeString s;
+  s._Units = std::move(units);
+  return s;
+}
+
+bool ZAVUnicodeString::operator==(const char* text) const {
+  // ASCII text, the common case, compares without building a string.
+  const char* t = text ? text : "";
+  std::size_t i = 0;
+  for (; t[i] && static_cast<unsigned char>(t[i]) < 0x80; ++i)
+    if (i >= _Units.size() || _Units[i] != static_cast<char16_t>(t[i])) return false;
+  if (!t[i]) return i == _Units.size();
+  return *this == ZAVUnicodeString(text);
+}
+
+ZAVUnicodeChar ZAVUnicodeString::operator[](std::size_t pos) const {
+  if (pos >= _Units.size())
+    throw ZAVPositionError("ZAVUnicodeString::operator[]", static_cast<long long>(pos),
+                           static_cast<long long>(_Units.size()));
+  return ZAVUnicodeChar::FromCode(_Units[pos]);
+}
+
+void ZAVUnicodeString::Remove(int pos, int count) {
+  long long size = static_cast<long long>(_Units.size());
+  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Remove", pos, size);
+  if (count < 0 || pos + static_cast<long long>(count) > size)
+    throw ZAVPositionError("ZAVUnicodeString::Remove (end)", pos + static_cast<long long>(count), size);
+  _Units.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(count));
+}
+
+void ZAVUnicodeString::Insert(int pos, const ZAVUnicodeString& s) {
+  long long size = static_cast<long long>(_Units.size());
+  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Insert", pos, size);
+  _Units.insert(static_cast<std::size_t>(pos), s._Units);
+}
+
+std::string ZAVUnicodeString::ConvertToUTF8() const {
+  std::string out;
+  out.reserve(_Units.size());
+  for (std::size_t i = 0; i < _Units.size(); ++i) {
+    char32_t cp = _Units[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < _Units.size() && _Units[i + 1] >= 0xDC00 &&
+        _Units[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (_Units[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = kReplacement;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}

@@ -1,0 +1,50 @@
+// Unicode text held as UTF-16 code units. Character positions are 0-based
+// and count code units; a position the string cannot take throws
+// ZAVPositionError.
+#pragma once
+
+#include "ZAVPlatformExport.h"
+#include "ZAVUnicodeChar.h"
+
+#include <cstddef>
+#include <string>
+
+class ZAVPLATFORM_API ZAVUnicodeString {
+public:
+  ZAVUnicodeString() = default;
+  // From UTF-8 text; every byte that does not start a well-formed sequence
+  // becomes U+FFFD, and a null pointer gives the empty string.
+  ZAVUnicodeString(const char* text);
+  // count copies of c; no character when count is 0 or less.
+  ZAVUnicodeString(const ZAVUnicodeChar& c, int count);
+  // From code units as they stand, any of 0 to 0xFFFF.
+  static ZAVUnicodeString FromCodeUnits(const char16_t* units, std::size_t count);
+  static ZAVUnicodeString FromCodeUnits(std::u16string units);
+
+  ZAVUnicodeString(const ZAVUnicodeString&) = default;
+  ZAVUnicodeString(ZAVUnicodeString&&) noexcept = default;
+  ZAVUnicodeString& operator=(const ZAVUnicodeString&) = default;
+  ZAVUnicodeString& operator=(ZAVUnicodeString&&) noexcept = default;
+  ~ZAVUnicodeString() = default;
+
+  bool operator==(const ZAVUnicodeString& other) const noexcept { return _Units == other._Units; }
+  bool operator!=(const ZAVUnicodeString& other) const noexcept { return _Units != other._Units; }
+  // Equal to the string that text (UTF-8, null for empty) would make.
+  bool operator==(const char* text) const;
+  bool operator!=(const char* text) const { return !(*this == text); }
+
+  int GetLengthInChar() const noexcept { return static_cast<int>(_Units.size()); }
+  // The character at 0-based position pos (below GetLengthInChar()).
+  ZAVUnicodeChar operator[](std::size_t pos) const;
+  // Removes count characters from pos; pos + count may not pass the end.
+  void Remove(int pos, int count);
+  // Inserts s so that it starts at pos (0 to GetLengthInChar()).
+  void Insert(int pos, const ZAVUnicodeString& s);
+
+  // The text as UTF-8; a lone surrogate becomes U+FFFD.
+  std::string ConvertToUTF8() const;
+  const std::u16string& GetCodeUnits() const noexcept { return _Units; }
+
+private:
+  std::u16string _Units;
+};

@@ -1,0 +1,78 @@
+// Handle that owns one reference to a component, or none.
+#pragma once
+
+#include "ZAVBaseUnknown.h"
+
+class ZAVPLATFORM_API ZAVBaseUnknown_var {
+public:
+  ZAVBaseUnknown_var() noexcept;
+  // Adds a reference to p when p is not null.
+  ZAVBaseUnknown_var(ZAVBaseUnknown* p) noexcept;
+  // Adds a reference: both handles then hold one each.
+  ZAVBaseUnknown_var(const ZAVBaseUnknown_var& other) noexcept;
+  // Takes the other's reference; the other is left empty.
+  ZAVBaseUnknown_var(ZAVBaseUnknown_var&& other) noexcept;
+  // Releases the reference held, if any.
+  ~ZAVBaseUnknown_var();
+
+  // Adds a reference to the new object before releasing the old one, so that
+  // self-assignment is safe.
+  ZAVBaseUnknown_var& operator=(const ZAVBaseUnknown_var& other) noexcept;
+  ZAVBaseUnknown_var& operator=(ZAVBaseUnknown_var&& other) noexcept;
+  ZAVBaseUnknown_var& operator=(ZAVBaseUnknown* p) noexcept;
+
+  // Makes the handle hold the interface iid of p, with the reference that
+  // QueryInterface gave, or nothing when p is null or lacks the interface.
+  // The reference held before is released afterwards.
+  void CastTo(IUnknown* p, const GUID& iid);
+
+  // Access; an empty handle calls ThrowErrorNullVar.
+  ZAVBaseUnknown* operator->() const;
+  ZAVBaseUnknown& operator*() const;
+  // The object held, without a reference for the caller; null when empty.
+  ZAVBaseUnknown* Get() const noexcept { return _Ptr; }
+  explicit operator bool() const noexcept { return _Ptr != nullptr; }
+
+  // Throws ZAVNullVarError; called on access through an empty handle.
+  [[noreturn]] static void ThrowErrorNullVar();
+
+protected:
+  ZAVBaseUnknown* _Ptr;
+};
+
+// Identity of two components: both null, or both non-null with one and the
+// same implementation object. A null first argument is equal only to null.
+ZAVPLATFORM_API int equal_to(const ZAVBaseUnknown* a, const ZAVBaseUnknown* b);
+ZAVPLATFORM_API int equal_to(const ZAVBaseUnknown_var& a, const ZAVBaseUnknown_var& b);
+
+// Declares the typed handle ITF_var of interface ITF, after ITF's definition.
+// Everything is inline except the private __CastTo, which the library that
+// defines the interface provides (exported with EXPORT) as
+//   void ITF_var::__CastTo(IUnknown* p) { CastTo(p, IID_ITF); }
+#define ZAV_DECLARE_TYPED_VAR(ITF, EXPORT)                                                   \
+  class ITF##_var : public ZAVBaseUnknown_var {                                              \
+  public:                                                                                    \
+    ITF##_var() noexcept = default;                                                          \
+    /* Adds a reference to p. */                                                             \
+    ITF##_var(ITF* p) noexcept : ZAVBaseUnknown_var(static_cast<ZAVBaseUnknown*>(p)) {}      \
+    ITF##_var(const ITF##_var&) noexcept = default;                                          \
+    ITF##_var(ITF##_var&&) noexcept = default;                                               \
+    /* Holds the interface ITF of what other holds (a new reference), or nothing. */         \
+    ITF##_var(const ZAVBaseUnknown_var& other) : ZAVBaseUnknown_var() { __CastTo(other.Get()); } \
+    ITF##_var& operator=(const ITF##_var&) noexcept = default;                               \
+    ITF##_var& operator=(ITF##_var&&) noexcept = default;                                    \
+    ITF##_var& operator=(ITF* p) noexcept {                                                  \
+      ZAVBaseUnknown_var::operator=(static_cast<ZAVBaseUnknown*>(p));                        \
+      return *this;                                                                          \
+    }                                                                                        \
+    ITF##_var& operator=(const ZAVBaseUnknown_var& other) {                                  \
+      __CastTo(other.Get());                                                                 \
+      return *this;                                                                          \
+    }                                                                                        \
+    ITF* operator->() const { return static_cast<ITF*>(ZAVBaseUnknown_var::operator->()); }  \
+    ITF& operator*() const { return *operator->(); }                                         \
+    ITF* Get() const noexcept { return static_cast<ITF*>(_Ptr); }                            \
+                                                                                             \
+  private:                                                                                   \
+    EXPORT void __CastTo(IUnknown* p);                                                       \
+  }

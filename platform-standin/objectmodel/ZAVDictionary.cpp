@@ -1,0 +1,206 @@
+#include "ZAVDictionary.h"
+
+#include "ZAVCreateInstance.h"
+#include "ZAVOMModule.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+struct ZAVDictionary::Impl {
+  struct ClassInterface {
+    ZAVMetaClass* impl;
+    ZAVMetaClass* itf;
+    ZAVCreateBOAFunction createBOA;
+  };
+  mutable std::mutex mutex;
+  std::vector<ClassInterface> interfaces;
+  std::vector<std::pair<GUID, ZAVMetaClass*>> identifiers;
+  std::map<std::string, ZAVCreateFunction> lateTypes;
+  std::vector<std::pair<GUID, ZAVClassFactoryFunction>> classes;
+  std::vector<ZAVRegistration> log;
+  bool answer = true;
+
+  template <class Match>
+  ZAVCreateBOAFunction Find(const ZAVMetaClass* cls, Match match) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const ZAVMetaClass* c = cls; c; c = c->GetBase())
+      for (const ClassInterface& entry : interfaces)
+        if (entry.impl == c && entry.itf && match(*entry.itf)) return entry.createBOA;
+    return nullptr;
+  }
+};
+
+namespace {
+
+std::atomic<ZAVDictionary*> installed{nullptr};
+
+ZAVDictionary& ProcessDictionary() {
+  // Made on first use and kept to the end, so that registrations made by any
+  // module's static initialisation find it, whatever the order of modules.
+  static ZAVDictionary* const dictionary = new ZAVDictionary;
+  return *dictionary;
+}
+
+}  // namespace
+
+ZAVDictionary::ZAVDictionary() : _Impl(new Impl) {}
+
+ZAVDictionary::~ZAVDictionary() { delete _Impl; }
+
+ZAVDictionary& ZAVDictionary::Current() {
+  // Registrations of modules loaded so far run before the dictionary is first
+  // consulted after their load, and always into the process's own dictionary.
+  if (ZAVOMModule::RunningRegistrations()) return ProcessDictionary();
+  ZAVOMModule::RunPendingRegistrations();
+  ZAVDictionary* d = installed.load(std::memory_order_acquire);
+  return d ? *d : ProcessDictionary();
+}
+
+ZAVDictionary* ZAVDictionary::Install(ZAVDictionary* d) {
+  ZAVOMModule::RunPendingRegistrations();
+  ZAVDictionary* previous = installed.exchange(d, std::memory_order_acq_rel);
+  return previous ? previous : &ProcessDictionary();
+}
+
+bool ZAVDictionary::AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
+                                      ZAVCreateFunction tie, int value) {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  _Impl->log.push_back({ZAVRegistration::ClassInterface, impl, itf, createBOA, tie, value, nullptr, {}, nullptr});
+  bool replaced = false;
+  for (Impl::ClassInterface& entry : _Impl->interfaces)
+    if (entry.impl == impl && entry.itf == itf) {
+      entry.createBOA = createBOA;
+      replaced = true;
+    }
+  if (!replaced) _Impl->interfaces.push_back({impl, itf, createBOA});
+  return _Impl->answer;
+}
+
+bool ZAVDictionary::AddIdentifier(const GUID& iid, ZAVMetaClass* itf) {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  _Impl->log.push_back({ZAVRegistration::Identifier, nullptr, itf, nullptr, nullptr, 0, &iid, {}, nullptr});
+  for (auto& entry : _Impl->identifiers)
+    if (entry.first == iid) {
+      entry.second = itf;
+      return _Impl->answer;
+    }
+  _Impl->identifiers.emplace_back(iid, itf);
+  return _Impl->answer;
+}
+
+char ZAVDictionary::AddLateType(const char* lateType, ZAVCreateFunction create) {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  std::string name = lateType ? lateType : "";
+  _Impl->log.push_back({ZAVRegistration::LateType, nullptr, nullptr, nullptr, nullptr, 0, nullptr, name, create});
+  if (lateType) _Impl->lateTypes[name] = create;
+  return _Impl->answer ? 1 : 0;
+}
+
+void ZAVDictionary::AddClass(const GUID& clsid, ZAVClassFactoryFunction factory) {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  for (auto& entry : _Impl->classes)
+    if (entry.first == clsid) {
+      entry.second = factory;
+      return;
+    }
+  _Impl->classes.emplace_back(clsid, factory);
+}
+
+ZAVCreateFunction ZAVDictionary::FindLateType(const char* lateType) const {
+  if (!lateType) return nullptr;
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  auto found = _Impl->lateTypes.find(lateType);
+  return found == _Impl->lateTypes.end() ? nullptr : found->second;
+}
+
+ZAVCreateBOAFunction ZAVDictionary::FindInterface(const ZAVMetaClass* cls, const GUID& iid) const {
+  return _Impl->Find(cls, [&iid](const ZAVMetaClass& itf) { return itf.GetClassId() && *itf.GetClassId() == iid; });
+}
+
+ZAVCreateBOAFunction ZAVDictionary::FindInterface(const ZAVMetaClass* cls, const char* name) const {
+  if (!name) return nullptr;
+  std::string wanted = name;
+  return _Impl->Find(cls, [&wanted](const ZAVMetaClass& itf) { return wanted == itf.ClassName(); });
+}
+
+ZAVMetaClass* ZAVDictionary::FindIdentifier(const GUID& iid) const {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  for (const auto& entry : _Impl->identifiers)
+    if (entry.first == iid) return entry.second;
+  return nullptr;
+}
+
+ZAVClassFactoryFunction ZAVDictionary::FindClass(const GUID& clsid) const {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  for (const auto& entry : _Impl->classes)
+    if (entry.first == clsid) return entry.second;
+  return nullptr;
+}
+
+ZAVCreateFunction ZAVDictionary::WithdrawLateType(const char* lateType) {
+  if (!lateType) return nullptr;
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  auto found = _Impl->lateTypes.find(lateType);
+  if (found == _Impl->lateTypes.end()) return nullptr;
+  ZAVCreateFunction create = found->second;
+  _Impl->lateTypes.erase(found);
+  return create;
+}
+
+ZAVClassFactoryFunction ZAVDictionary::WithdrawClass(const GUID& clsid) {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  for (auto entry = _Impl->classes.begin(); entry != _Impl->classes.end(); ++entry)
+    if (entry->first == clsid) {
+      ZAVClassFactoryFunction factory = entry->second;
+      _Impl->classes.erase(entry);
+      return factory;
+    }
+  return nullptr;
+}
+
+void ZAVDictionary::SetAnswer(bool answer) {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  _Impl->answer = answer;
+}
+
+std::vector<ZAVRegistration> ZAVDictionary::Log() const {
+  std::lock_guard<std::mutex> lock(_Impl->mutex);
+  return _Impl->log;
+}
+
+ZAVScopedDictionary::ZAVScopedDictionary() : _Own(new ZAVDictionary), _Previous(ZAVDictionary::Install(_Own)) {}
+
+ZAVScopedDictionary::~ZAVScopedDictionary() {
+  ZAVDictionary::Install(_Previous);
+  delete _Own;
+}
+
+bool ZAVFillDictionary::Register(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
+                                 ZAVCreateFunction tie, int kind) {
+  return ZAVDictionary::Current().AddClassInterface(impl, itf, createBOA, tie, kind);
+}
+
+bool ZAVFillDictionary::Register(const GUID& iid, ZAVMetaClass* itf) {
+  return ZAVDictionary::Current().AddIdentifier(iid, itf);
+}
+
+char ZAVFillDictionary::RegisterFunctionCreation(const char* lateType, ZAVCreateFunction create) {
+  return ZAVDictionary::Current().AddLateType(lateType, create);
+}
+
+IUnknown* ToCreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown*, ZAVMetaClass* impl, const GUID&, ZAVCreateFunction) {
+  if (!object) return nullptr;
+  if (impl && !object->GetMetaObject()->IsAKindOf(impl->ClassName())) return nullptr;
+  object->AddRef();
+  return object;
+}
+
+HRESULT ZAVCreateInstance(const GUID& clsid, IUnknown* outer, ULONG context, const GUID& iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  ZAVClassFactoryFunction factory = ZAVDictionary::Current().FindClass(clsid);
+  if (!factory) return REGDB_E_CLASSNOTREG;
+  return factory(outer, context, iid, out);
+}
+

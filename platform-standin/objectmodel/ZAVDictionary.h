@@ -1,0 +1,86 @@
+// The dictionary behind ZAVFillDictionary, ZAVObject, QueryInterface and
+// ZAVCreateInstance. One is installed for the process; a test may install its
+// own for a while (ZAVScopedDictionary) to start from nothing, to record what
+// registration functions ask for, or to make registrations answer false.
+#pragma once
+
+#include "ZAVFillDictionary.h"
+
+#include <string>
+#include <vector>
+
+// Creation by class identifier: writes *out (the interface iid of a new
+// object, one reference) and returns an HRESULT.
+typedef HRESULT (*ZAVClassFactoryFunction)(IUnknown* outer, ULONG context, const GUID& iid, void** out);
+
+// One call made on the dictionary, as it was made.
+struct ZAVRegistration {
+  enum Kind { ClassInterface, Identifier, LateType };
+  Kind kind;
+  ZAVMetaClass* implementation;  // ClassInterface
+  ZAVMetaClass* interface;       // ClassInterface, Identifier
+  ZAVCreateBOAFunction createBOA;
+  ZAVCreateFunction tie;
+  int value;
+  const GUID* identifier;        // Identifier: the address passed
+  std::string lateType;          // LateType
+  ZAVCreateFunction create;      // LateType
+};
+
+class ZAVPLATFORM_API ZAVDictionary {
+public:
+  ZAVDictionary();
+  ~ZAVDictionary();
+  ZAVDictionary(const ZAVDictionary&) = delete;
+  ZAVDictionary& operator=(const ZAVDictionary&) = delete;
+
+  // The dictionary in use: the process's own unless a test installed another.
+  static ZAVDictionary& Current();
+  // Installs d (null puts the process's own back) and returns the one it replaces.
+  static ZAVDictionary* Install(ZAVDictionary* d);
+
+  bool AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
+                         ZAVCreateFunction tie, int value);
+  bool AddIdentifier(const GUID& iid, ZAVMetaClass* itf);
+  char AddLateType(const char* lateType, ZAVCreateFunction create);
+  void AddClass(const GUID& clsid, ZAVClassFactoryFunction factory);
+
+  // The creation function of a late type; null when unknown or name is null.
+  ZAVCreateFunction FindLateType(const char* lateType) const;
+  // The interface-creation function for interface iid (or the interface named
+  // name) of class cls or its nearest base that offers it; null when none.
+  ZAVCreateBOAFunction FindInterface(const ZAVMetaClass* cls, const GUID& iid) const;
+  ZAVCreateBOAFunction FindInterface(const ZAVMetaClass* cls, const char* name) const;
+  ZAVMetaClass* FindIdentifier(const GUID& iid) const;
+  ZAVClassFactoryFunction FindClass(const GUID& clsid) const;
+
+  // Removes a late type and returns its creation function (null if it had none),
+  // so that a test can put it back with AddLateType.
+  ZAVCreateFunction WithdrawLateType(const char* lateType);
+  ZAVClassFactoryFunction WithdrawClass(const GUID& clsid);
+
+  // What Register answers from now on (true at first); RegisterFunctionCreation
+  // answers 1 or 0 accordingly. The registration is made either way.
+  void SetAnswer(bool answer);
+  // Every registration call made on this dictionary, in order.
+  std::vector<ZAVRegistration> Log() const;
+
+private:
+  struct Impl;
+  Impl* _Impl;
+};
+
+// Installs a dictionary of its own for its lifetime (an empty one by default),
+// then puts the previous one back.
+class ZAVPLATFORM_API ZAVScopedDictionary {
+public:
+  ZAVScopedDictionary();
+  ~ZAVScopedDictionary();
+  ZAVScopedDictionary(const ZAVScopedDictionary&) = delete;
+  ZAVScopedDictionary& operator=(const ZAVScopedDictionary&) = delete;
+  ZAVDictionary& Get() noexcept { return *_Own; }
+
+private:
+  ZAVDictionary* _Own;
+  ZAVDictionary* _Previous;
+};

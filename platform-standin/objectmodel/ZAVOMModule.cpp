@@ -1,0 +1,63 @@
+#include "ZAVOMModule.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::recursive_mutex& ModulesMutex() {
+  static std::recursive_mutex* const mutex = new std::recursive_mutex;  // outlives every static
+  return *mutex;
+}
+
+std::vector<ZAVOMModule*>& Modules() {
+  static std::vector<ZAVOMModule*>* const modules = new std::vector<ZAVOMModule*>;
+  return *modules;
+}
+
+std::atomic<int> pending{0};
+thread_local bool running = false;
+
+}  // namespace
+
+ZAVOMModule::ZAVOMModule(const ZAVOMModuleInfo& info) : _Info(info), _Registrations(0), _Registered(false) {
+  std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
+  Modules().push_back(this);
+  pending.fetch_add(1, std::memory_order_release);
+}
+
+void ZAVOMModule::RunPendingRegistrations() {
+  if (running || pending.load(std::memory_order_acquire) == 0) return;
+  std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
+  running = true;
+  struct Reset {
+    ~Reset() { running = false; }
+  } reset;
+  for (std::size_t i = 0; i < Modules().size(); ++i) {
+    ZAVOMModule* module = Modules()[i];
+    if (module->_Registered) continue;
+    module->_Registered = true;
+    const ZAVOMModuleInfo& info = module->_Info;
+    if (info.start && info.end)
+      for (ZAVOMRegistrationFunction const* entry = info.start + 1; entry < info.end; ++entry)
+        if (*entry) {
+          (*entry)();
+          ++module->_Registrations;
+        }
+    pending.fetch_sub(1, std::memory_order_release);
+  }
+}
+
+bool ZAVOMModule::RunningRegistrations() { return running; }
+
+int ZAVOMModule::GetModuleCount() {
+  std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
+  return static_cast<int>(Modules().size());
+}
+
+ZAVOMModule* ZAVOMModule::GetModule(int position) {
+  std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
+  if (position < 1 || position > static_cast<int>(Modules().size())) return nullptr;
+  return Modules()[static_cast<std::size_t>(position) - 1];
+}

@@ -1,0 +1,54 @@
+// The record of one module (shared library) of the platform and its table of
+// registration functions.
+#pragma once
+
+#include "ZAVTypes.h"
+
+class ZAVOMModule;
+
+// A registration function makes one registration and returns the address of
+// its module's record.
+typedef ZAVOMModule* (*ZAVOMRegistrationFunction)();
+
+// Bounds of a registration table: the addresses of its start and end markers,
+// both null entries. The functions between them are the registrations.
+struct ZAVOMModuleInfo {
+  ZAVOMRegistrationFunction const* start;
+  ZAVOMRegistrationFunction const* end;
+};
+
+// Built once per module at load, it records the module with the platform.
+// The platform runs the module's registration functions (those strictly
+// between the markers, in table order, null entries skipped) later: just
+// before the dictionary is next consulted, on whatever thread does that, and
+// into the process's own dictionary. So a library's static initialisation
+// never depends on another's, and metaclasses may be asked for before their
+// registration has run. Trivially destructible on purpose: a record is never
+// torn down while the process runs.
+class ZAVPLATFORM_API ZAVOMModule {
+public:
+  explicit ZAVOMModule(const ZAVOMModuleInfo& info);
+  ZAVOMModule(const ZAVOMModule&) = delete;
+  ZAVOMModule& operator=(const ZAVOMModule&) = delete;
+
+  const ZAVOMModuleInfo& GetInfo() const noexcept { return _Info; }
+  // Number of registration functions run; 0 while the module is pending.
+  int GetRegistrationCount() const noexcept { return _Registrations; }
+  // True once the module's registrations have run.
+  bool IsRegistered() const noexcept { return _Registered; }
+
+  // Runs the registrations of every module still pending. Other threads that
+  // consult the dictionary meanwhile wait until they are done.
+  static void RunPendingRegistrations();
+  // True on the thread that is running registrations, while it does.
+  static bool RunningRegistrations();
+
+  // The module records built so far, in order of construction (1-based).
+  static int GetModuleCount();
+  static ZAVOMModule* GetModule(int position);
+
+private:
+  ZAVOMModuleInfo _Info;
+  int _Registrations;
+  bool _Registered;
+};

@@ -1,0 +1,150 @@
+#include "ZAVObjectModel.h"
+
+#include "ZAVStandIn.h"
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+std::recursive_mutex& GuardMutex() {
+  static std::recursive_mutex* const mutex = new std::recursive_mutex;  // outlives every static
+  return *mutex;
+}
+
+thread_local int guardDepth = 0;
+std::atomic<bool> throwOnNextCreation{false};
+
+std::mutex& CallsMutex() {
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
+}
+
+std::vector<ZAVStandIn::MetaCall>& Calls() {
+  static std::vector<ZAVStandIn::MetaCall>* const calls = new std::vector<ZAVStandIn::MetaCall>;
+  return *calls;
+}
+
+void Record(const ZAVStandIn::MetaCall& call) {
+  std::lock_guard<std::mutex> lock(CallsMutex());
+  Calls().push_back(call);
+}
+
+const char* Text(const char* s) { return s ? s : ""; }
+
+}  // namespace
+
+ZAVMetaClass::ZAVMetaClass(std::string name, ENUMTypeOfClass kind, ZAVMetaClass* base, std::string module,
+                           std::string secondName, std::size_t size, const GUID* classId)
+    : _Name(std::move(name)),
+      _Kind(kind),
+      _Base(base),
+      _Module(std::move(module)),
+      _SecondName(std::move(secondName)),
+      _InstanceSize(size),
+      _ClassId(classId),
+      _Complete(kind != ZAVTypeOfClassInterface || classId == nullptr) {}
+
+ZAVMetaClass::~ZAVMetaClass() = default;
+
+int ZAVMetaClass::IsAKindOf(const char* name) const {
+  if (!name) return 0;
+  for (const ZAVMetaClass* c = this; c; c = c->_Base)
+    if (c->_Name == name) return 1;
+  return 0;
+}
+
+// Every metaclass of the process, by class name. Guarded by the om_guard.
+class ZAVMetaClassRegistry {
+public:
+  static ZAVMetaClass* FindOrMake(const char* name, ENUMTypeOfClass kind, ZAVMetaClass* base,
+                                  const char* module, const char* secondName, std::size_t size,
+                                  const GUID* classId) {
+    qel::internal::om_guard guard;
+    if (throwOnNextCreation.exchange(false)) throw std::runtime_error("ZAV: injected metaclass failure");
+    auto& all = All();
+    auto found = all.find(Text(name));
+    if (found != all.end()) return found->second;
+    ZAVMetaClass* meta = new ZAVMetaClass(Text(name), kind, base, Text(module), Text(secondName), size, classId);
+    all.emplace(meta->_Name, meta);
+    return meta;
+  }
+
+  static void Complete(ZAVMetaClass* meta) {
+    qel::internal::om_guard guard;
+    meta->_Complete = true;
+  }
+
+private:
+  // Metaclasses are never freed: they stay reachable from here until exit.
+  static std::map<std::string, ZAVMetaClass*>& All() {
+    static std::map<std::string, ZAVMetaClass*>* const all = new std::map<std::string, ZAVMetaClass*>;
+    return *all;
+  }
+};
+
+namespace qel {
+namespace internal {
+
+om_guard::om_guard() {
+  GuardMutex().lock();
+  ++guardDepth;
+}
+
+om_guard::~om_guard() {
+  --guardDepth;
+  GuardMutex().unlock();
+}
+
+ZAVMetaClass* fct_InitMetaObjectItf(const GUID& iid, ZAVMetaClass* base, const char* name, const char* module) {
+  bool underGuard = guardDepth > 0;
+  ZAVMetaClass* meta =
+      ZAVMetaClassRegistry::FindOrMake(name, ZAVTypeOfClassInterface, base, module, "", 0, &iid);
+  Record({ZAVStandIn::MetaCall::InitItf, Text(name), Text(module), "", &iid, base, ZAVTypeOfClassInterface, 0,
+          meta, underGuard});
+  return meta;
+}
+
+void fct_InitMetaObjectItfEpilog(ZAVMetaClass* meta, const char* module, const GUID& iid) {
+  bool underGuard = guardDepth > 0;
+  if (meta) ZAVMetaClassRegistry::Complete(meta);
+  Record({ZAVStandIn::MetaCall::InitItfEpilog, meta ? meta->ClassName() : "", Text(module), "", &iid, nullptr,
+          ZAVTypeOfClassInterface, 0, meta, underGuard});
+}
+
+ZAVMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfClass kind, ZAVMetaClass* base,
+                                     const char* secondName, const char* module, std::size_t instanceSize) {
+  bool underGuard = guardDepth > 0;
+  ZAVMetaClass* meta =
+      ZAVMetaClassRegistry::FindOrMake(name, kind, base, module, secondName, instanceSize, nullptr);
+  Record({ZAVStandIn::MetaCall::Retrieve, Text(name), Text(module), Text(secondName), nullptr, base, kind,
+          instanceSize, meta, underGuard});
+  return meta;
+}
+
+}  // namespace internal
+}  // namespace qel
+
+namespace ZAVStandIn {
+
+std::vector<MetaCall> MetaCalls() {
+  std::lock_guard<std::mutex> lock(CallsMutex());
+  return Calls();
+}
+
+int CountMetaCalls(MetaCall::Function function, const char* name) {
+  std::lock_guard<std::mutex> lock(CallsMutex());
+  int n = 0;
+  for (const MetaCall& call : Calls())
+    if (call.function == function && call.name == Text(name)) ++n;
+  return n;
+}
+
+void ThrowOnNextMetaCreation() { throwOnNextCreation.store(true); }
+
+bool GuardHeldByThisThread() { return guardDepth > 0; }
+
+}  // namespace ZAVStandIn

@@ -1,0 +1,66 @@
+// Result codes, identifiers and the root interface of the component platform.
+#pragma once
+
+#include "ZAVPlatformExport.h"
+
+#include <cstdint>
+
+#if defined(_WIN32)
+typedef long HRESULT;            // 32 bits on Windows, as the system defines it
+typedef unsigned long ULONG;
+#else
+typedef std::int32_t HRESULT;
+typedef std::uint32_t ULONG;
+#endif
+
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_NOTIMPL ((HRESULT)0x80004001L)
+#define E_NOINTERFACE ((HRESULT)0x80004002L)
+#define E_POINTER ((HRESULT)0x80004003L)
+#define E_FAIL ((HRESULT)0x80004005L)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000EL)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
+#define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154L)
+
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+
+// A 128-bit identifier. In memory the first three groups are little-endian on
+// every platform this runs on; the last eight bytes are stored as written.
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+
+inline bool operator==(const GUID& a, const GUID& b) {
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+  for (int i = 0; i < 8; ++i)
+    if (a.Data4[i] != b.Data4[i]) return false;
+  return true;
+}
+inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+
+typedef GUID IID;
+typedef GUID CLSID;
+
+// {00000000-0000-0000-C000-000000000046}
+extern ZAVPLATFORM_API const GUID IID_IUnknown;
+// Identifier of ZAVBaseUnknown itself; QueryInterface answers for it on every component.
+extern ZAVPLATFORM_API const GUID IID_ZAVBaseUnknown;
+
+// The root interface: three slots, in this order.
+class ZAVPLATFORM_API IUnknown {
+public:
+  virtual HRESULT QueryInterface(const GUID& iid, void** out) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+protected:
+  IUnknown() = default;
+  IUnknown(const IUnknown&) = default;
+  IUnknown& operator=(const IUnknown&) = default;
+  ~IUnknown() = default;
+};

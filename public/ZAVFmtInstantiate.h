@@ -1,0 +1,26 @@
+// Creation of a component, by class identifier or by late type name, handing
+// back one of its interfaces.
+#pragma once
+
+#include "ZAVFmtToolsBaseExport.h"
+
+#include "ZAVBaseUnknown.h"
+
+// Each Instantiate returns the interface asked for with one reference, which
+// the caller owns and gives back with Release, or null. The result may be used
+// directly as a pointer to that interface. No form produces a message.
+class ZAVFMT_API ZAVFmtInstantiate {
+public:
+  // Through ZAVCreateInstance. Null when it fails, after releasing anything it
+  // left in the out pointer; on success whatever it left there.
+  static ZAVBaseUnknown* Instantiate(const GUID& classId, const GUID& interfaceId);
+  // Through a temporary ZAVObject of the late type; secondName is passed on
+  // unchanged. Null for an unknown late type, one without the interface, or
+  // when memory runs out.
+  static ZAVBaseUnknown* Instantiate(const char* lateType, const char* secondName, const GUID& interfaceId);
+  // As above with a null second name.
+  static ZAVBaseUnknown* Instantiate(const char* lateType, const GUID& interfaceId);
+
+  ZAVFmtInstantiate& operator=(const ZAVFmtInstantiate&);
+  ZAVFmtInstantiate& operator=(ZAVFmtInstantiate&&);
+};

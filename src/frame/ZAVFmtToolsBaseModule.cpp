@@ -1,0 +1,64 @@
+// The module record of ZAVFmtToolsBase and its registration table.
+#include "ZAVFmtMetaObjects.h"
+
+#include "ZAVFmtToolsBaseExport.h"
+#include "ZAVIFmtDiagnosticSet.h"
+#include "ZAVIFmtMementoFactory.h"
+#include "ZAVIFmtParameterSet.h"
+#include "ZAVIFmtRepManagerServices.h"
+
+#include "ZAVFillDictionary.h"
+#include "ZAVOMModule.h"
+
+namespace {
+
+ZAVOMModule* RegisterDiagnosticSetInterface();
+ZAVOMModule* RegisterMementoFactoryInterface();
+ZAVOMModule* RegisterParameterSetInterface();
+ZAVOMModule* RegisterRepManagerServicesInterface();
+
+// The registration table: a null start marker, the registration functions in
+// the order the platform runs them, a null end marker. It sits in a section
+// of its own, kept whole by the linker through the module record's use of it.
+__attribute__((used, section("qelom"))) ZAVOMRegistrationFunction const RegistrationTable[] = {
+    nullptr,
+    RegisterDiagnosticSetInterface,
+    RegisterMementoFactoryInterface,
+    RegisterParameterSetInterface,
+    RegisterRepManagerServicesInterface,
+    nullptr,
+};
+
+constexpr std::size_t TableSize = sizeof(RegistrationTable) / sizeof(RegistrationTable[0]);
+
+// Built before any other dynamic initialisation of the library: the
+// priority puts it ahead of every object of default priority, in every
+// translation unit, on ELF and PE alike.
+__attribute__((init_priority(101))) ZAVOMModule ModuleRecord(ZAVOMModuleInfo{
+    &RegistrationTable[0], &RegistrationTable[TableSize - 1]});
+
+ZAVOMModule* RegisterDiagnosticSetInterface() {
+  ZAVFillDictionary::Register(IID_ZAVIFmtDiagnosticSet, ZAVIFmtDiagnosticSet::MetaObject());
+  return &ModuleRecord;
+}
+
+ZAVOMModule* RegisterMementoFactoryInterface() {
+  ZAVFillDictionary::Register(IID_ZAVIFmtMementoFactory, ZAVIFmtMementoFactory::MetaObject());
+  return &ModuleRecord;
+}
+
+ZAVOMModule* RegisterParameterSetInterface() {
+  ZAVFillDictionary::Register(IID_ZAVIFmtParameterSet, ZAVIFmtParameterSet::MetaObject());
+  return &ModuleRecord;
+}
+
+ZAVOMModule* RegisterRepManagerServicesInterface() {
+  ZAVFillDictionary::Register(IID_ZAVIFmtRepManagerServices, ZAVIFmtRepManagerServices::MetaObject());
+  return &ModuleRecord;
+}
+
+}  // namespace
+
+ZAVOMModule* ZAVFmtFrame::Module() { return &ModuleRecord; }
+
+extern "C" ZAVFMT_API int VELMORAN_QIB2_INTERNAL_ZAVFmtToolsBase() { return 1; }
