@@ -1,0 +1,71 @@
+# Compares the names that a shared library exports with a golden list, and
+# checks that the library carries its registration table in section qelom.
+#   cmake -DLIBRARY=<file> -DGOLDEN=<list> -DFORMAT=elf|pe -DNM=<nm> -DOBJDUMP=<objdump> [-DUPDATE=ON] -P ...
+# ELF: the strong symbols of `nm -D --defined-only` (text, data, bss, read-only
+# data), and the vtables and type information of the ZAV classes, which g++
+# emits as weak objects. Other weak definitions (inline functions and template
+# instances that the compiler emits in every user) are not part of the surface. PE: the names of
+# the export table of `objdump -p`.
+cmake_minimum_required(VERSION 3.25)
+
+if(FORMAT STREQUAL "elf")
+  execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE raw RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+  endif()
+  string(REPLACE "\n" ";" lines "${raw}")
+  set(names)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-fA-F]* ([TDBR]) (.+)$")
+      list(APPEND names "${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^[0-9a-fA-F]* V (_ZT[VIS][0-9]+ZAV.+)$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+else()
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE raw RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
+  endif()
+  string(REPLACE "\n" ";" lines "${raw}")
+  set(names)
+  set(in_table FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "\\[Ordinal/Name Pointer\\] Table")
+      set(in_table TRUE)
+    elseif(in_table AND line MATCHES "^\t\\[ *[0-9]+\\] (.+)$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    elseif(in_table)
+      set(in_table FALSE)
+    endif()
+  endforeach()
+endif()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+list(JOIN names "\n" actual)
+set(actual "${actual}\n")
+
+execute_process(COMMAND ${OBJDUMP} -h ${LIBRARY} OUTPUT_VARIABLE sections)
+if(NOT sections MATCHES "[ \t]qelom[ \t]")
+  message(FATAL_ERROR "${LIBRARY} has no section qelom")
+endif()
+
+if(UPDATE)
+  file(WRITE ${GOLDEN} "${actual}")
+  message(STATUS "wrote ${GOLDEN}")
+  return()
+endif()
+
+file(READ ${GOLDEN} expected)
+if(NOT expected STREQUAL actual)
+  string(REPLACE "\n" ";" expected_names "${expected}")
+  set(added ${names})
+  list(REMOVE_ITEM added ${expected_names})
+  set(removed ${expected_names})
+  list(REMOVE_ITEM removed ${names} "")
+  list(JOIN added "\n  + " added_text)
+  list(JOIN removed "\n  - " removed_text)
+  message(FATAL_ERROR "Exports of ${LIBRARY} differ from ${GOLDEN}:\n  + ${added_text}\n  - ${removed_text}\n"
+                      "Rebuild the target zav-update-exports to accept the new surface.")
+endif()
+message(STATUS "exports match ${GOLDEN}")

@@ -1,0 +1,61 @@
+// Small components for tests of the platform and the frame: a counting
+// component with a registered interface, made in a test's own dictionary.
+#pragma once
+
+#include "ZAVBaseUnknown.h"
+#include "ZAVDictionary.h"
+#include "ZAVMetaClass.h"
+#include "ZAVObjectModel.h"
+
+#include <atomic>
+
+namespace zavtest {
+
+// {5A415654-0001-4E00-8000-00000000A001}
+inline const GUID IID_Counter = {0x5A415654, 0x0001, 0x4E00, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x01}};
+
+// Interface with one operation, for QueryInterface and handle tests.
+class Counter : public ZAVBaseUnknown {
+public:
+  static ZAVMetaClass* MetaObject() {
+    static ZAVMetaClass* meta = [] {
+      ZAVMetaClass* m = qel::internal::fct_InitMetaObjectItf(IID_Counter, ZAVBaseUnknown::MetaObject(),
+                                                             "zavtest::Counter", "ZAVTests");
+      qel::internal::fct_InitMetaObjectItfEpilog(m, "ZAVTests", IID_Counter);
+      return m;
+    }();
+    return meta;
+  }
+  virtual int Next() = 0;
+};
+
+// Implementation of Counter; counts its live instances.
+class CounterImpl : public Counter {
+public:
+  static inline std::atomic<int> alive{0};
+  CounterImpl() { ++alive; }
+  ~CounterImpl() override { --alive; }
+  static ZAVMetaClass* ClassMetaObject() {
+    static ZAVMetaClass* meta = qel::internal::fct_RetrieveMetaObject(
+        "zavtest::CounterImpl", ZAVTypeOfClassImplementation, Counter::MetaObject(), "ZAVNull", "ZAVTests",
+        sizeof(CounterImpl));
+    return meta;
+  }
+  ZAVMetaClass* GetMetaObject() const override { return ClassMetaObject(); }
+  int Next() override { return ++_Value; }
+  static ZAVBaseUnknown* Create() { return new CounterImpl; }
+  static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
+    return ToCreateBOA(object, requester, ClassMetaObject(), IID_Counter, nullptr);
+  }
+  // Registers the class, its interface and the late type "zavtest::Counter" in d.
+  static void RegisterIn(ZAVDictionary& d) {
+    d.AddClassInterface(ClassMetaObject(), Counter::MetaObject(), CreateBOA, nullptr, 1);
+    d.AddIdentifier(IID_Counter, Counter::MetaObject());
+    d.AddLateType("zavtest::Counter", Create);
+  }
+
+private:
+  int _Value = 0;
+};
+
+}  // namespace zavtest
