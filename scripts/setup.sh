@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs, on a Debian machine and as root, what building and testing the
+# project needs; installs nothing that is already there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ clang-14 binutils
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-x86-64-posix wine wine64
+  libudunits2-dev udunits-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
