@@ -230,24 +230,24 @@ TEST(MetaClasses, KeepNameBaseAndKind) {
 
 TEST(ObjectModelGuard, NestsOnOneThreadAndExcludesOthers) {
   std::atomic<bool> otherGotIt{false};
+  std::thread other;
   {
     qel::internal::om_guard outer;
     {
       qel::internal::om_guard inner;
       EXPECT_TRUE(ZAVStandIn::GuardHeldByThisThread());
     }
-    std::thread other([&] {
+    other = std::thread([&] {
       qel::internal::om_guard guard;
       otherGotIt = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(otherGotIt.load());
     EXPECT_TRUE(ZAVStandIn::GuardHeldByThisThread());
-    // Leaving the scope releases both levels and lets the other thread in.
-    other.detach();
   }
+  // Leaving the scope released both levels and let the other thread in.
   EXPECT_FALSE(ZAVStandIn::GuardHeldByThisThread());
-  for (int i = 0; i < 500 && !otherGotIt.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  other.join();
   EXPECT_TRUE(otherGotIt.load());
 }
 
