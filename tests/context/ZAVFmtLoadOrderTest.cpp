@@ -1,0 +1,136 @@
+// What is in place when the library's module record is built: this
+// executable does not link the library but loads it at run time, having
+// asked the platform to call back when a module record is built. That record
+// is the library's first dynamic initialisation, so whatever the callback
+// finds set was set without any code of the library running; and the working
+// directory must not be built yet.
+#include "ZAVFmtEnvir.h"
+
+#include "ZAVOMModule.h"
+#include "ZAVStandIn.h"
+#include "ZAVUnicodeString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+HMODULE LibraryHandle() { return GetModuleHandleA(ZAVFMT_LIBRARY_FILE); }
+void* Symbol(const char* name) {
+  HMODULE library = LibraryHandle();
+  return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
+}
+bool InLibrary(const void* address) {
+  HMODULE module = nullptr;
+  return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<const char*>(address), &module) &&
+         module == LibraryHandle();
+}
+bool LoadLibraryFile() { return LoadLibraryA(ZAVFMT_LIBRARY_FILE) != nullptr; }
+#else
+void* Symbol(const char* name) {
+  void* library = dlopen(ZAVFMT_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return nullptr;
+  void* symbol = dlsym(library, name);
+  dlclose(library);  // drops the reference that RTLD_NOLOAD took
+  return symbol;
+}
+bool InLibrary(const void* address) {
+  Dl_info info;
+  return dladdr(address, &info) && info.dli_fname && std::strstr(info.dli_fname, "ZAVFmtToolsBase");
+}
+// Kept loaded to the end: the platform holds on to its module record.
+bool LoadLibraryFile() { return dlopen(ZAVFMT_LIBRARY_FILE, RTLD_NOW | RTLD_GLOBAL) != nullptr; }
+#endif
+
+const char* const WorkingDirectory = "_ZN17ZAVFmtEnvironment11_WorkingDirE";
+const char* const GetEnvironment = "_ZN17ZAVFmtEnvironment14GetEnvironmentEv";
+const char* const GetWorkingDirectory = "_ZN17ZAVFmtEnvironment19GetWorkingDirectoryEv";
+
+struct Getter {
+  const char* symbol;
+  int initial;
+};
+const Getter Getters[] = {
+    {"_ZN27ZAVFmtUpdateContextServices15AreEventsActiveEv", 1},
+    {"_ZN27ZAVFmtUpdateContextServices13IsAutoSynchroEv", 1},
+    {"_ZN27ZAVFmtUpdateContextServices18IsConnectionUpdateEv", 0},
+    {"_ZN27ZAVFmtUpdateContextServices26IsUnderDiagnosisCollectionEv", 0},
+    {"_ZN27ZAVFmtUpdateContextServices16DisableFEMUpdateEv", 0},
+    {"_ZN27ZAVFmtUpdateContextServices26ShouldIgnoreMaterialStatusEv", 0},
+    {"_ZN27ZAVFmtUpdateContextServices15IsMeshSetUpdateEv", 0},
+    {"_ZN27ZAVFmtUpdateContextServices20ShouldUseLinksStatusEv", 0},
+    {"_ZN27ZAVFmtUpdateContextServices13IsUnderUpdateEv", 0},
+    {"_ZN33ZAVFmtRegenerationContextServices21IsRegenerationBlockedEv", 0},
+};
+constexpr std::size_t GetterCount = sizeof(Getters) / sizeof(Getters[0]);
+
+bool AllZero(const void* p, std::size_t size) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(p);
+  for (std::size_t i = 0; i < size; ++i)
+    if (bytes[i]) return false;
+  return true;
+}
+
+// What the callback saw while the library's record was being built.
+struct AtRecord {
+  int records = 0;  // records of the library built
+  std::vector<std::string> missing;
+  bool directoryUnbuilt = false;
+  int values[GetterCount] = {};
+  int environment = -1;
+} seen;
+
+void OnModuleRecord(const ZAVOMModule& module) {
+  if (!InLibrary(module.GetInfo().start)) return;
+  ++seen.records;
+  void* directory = Symbol(WorkingDirectory);
+  if (directory)
+    seen.directoryUnbuilt = AllZero(directory, sizeof(ZAVUnicodeString));
+  else
+    seen.missing.push_back(WorkingDirectory);
+  for (std::size_t i = 0; i < GetterCount; ++i) {
+    auto get = reinterpret_cast<unsigned char (*)()>(Symbol(Getters[i].symbol));
+    if (get)
+      seen.values[i] = get();
+    else
+      seen.missing.push_back(Getters[i].symbol);
+  }
+  if (auto get = reinterpret_cast<ZAVFmtEnvir (*)()>(Symbol(GetEnvironment)))
+    seen.environment = get();
+  else
+    seen.missing.push_back(GetEnvironment);
+}
+
+TEST(LibraryLoad, ModuleRecord_isBuiltFirst_withConstantsInPlaceAndDirectoryAfter) {
+  ZAVStandIn::SetModuleObserver(OnModuleRecord);
+  const bool loaded = LoadLibraryFile();
+  ZAVStandIn::SetModuleObserver(nullptr);
+  ASSERT_TRUE(loaded) << ZAVFMT_LIBRARY_FILE;
+
+  ASSERT_EQ(seen.records, 1);
+  EXPECT_TRUE(seen.missing.empty()) << seen.missing.front();
+  EXPECT_TRUE(seen.directoryUnbuilt) << "the working directory was built before the module record";
+  for (std::size_t i = 0; i < GetterCount; ++i) EXPECT_EQ(seen.values[i], Getters[i].initial) << Getters[i].symbol;
+  EXPECT_EQ(seen.environment, FmtEnvirStandard);
+
+  // Built by the end of the load, and empty.
+  void* directory = Symbol(WorkingDirectory);
+  ASSERT_NE(directory, nullptr);
+  EXPECT_FALSE(AllZero(directory, sizeof(ZAVUnicodeString))) << "an empty string that is built is not all zero";
+  auto get = reinterpret_cast<ZAVUnicodeString (*)()>(Symbol(GetWorkingDirectory));
+  ASSERT_NE(get, nullptr);
+  EXPECT_EQ(get().GetLengthInChar(), 0);
+}
+
+}  // namespace
