@@ -4,6 +4,8 @@
 // is the library's first dynamic initialisation, so whatever the callback
 // finds set was set without any code of the library running; and the working
 // directory must not be built yet.
+#include "ZAVFmtDynamicLibrary.h"
+
 #include "ZAVFmtEnvir.h"
 
 #include "ZAVOMModule.h"
@@ -12,46 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#  include <windows.h>
-#else
-#  include <dlfcn.h>
-#endif
-
 namespace {
 
-#if defined(_WIN32)
-HMODULE LibraryHandle() { return GetModuleHandleA(ZAVFMT_LIBRARY_FILE); }
-void* Symbol(const char* name) {
-  HMODULE library = LibraryHandle();
-  return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
-}
-bool InLibrary(const void* address) {
-  HMODULE module = nullptr;
-  return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<const char*>(address), &module) &&
-         module == LibraryHandle();
-}
-bool LoadLibraryFile() { return LoadLibraryA(ZAVFMT_LIBRARY_FILE) != nullptr; }
-#else
-void* Symbol(const char* name) {
-  void* library = dlopen(ZAVFMT_LIBRARY_FILE, RTLD_NOW | RTLD_NOLOAD);
-  if (!library) return nullptr;
-  void* symbol = dlsym(library, name);
-  dlclose(library);  // drops the reference that RTLD_NOLOAD took
-  return symbol;
-}
-bool InLibrary(const void* address) {
-  Dl_info info;
-  return dladdr(address, &info) && info.dli_fname && std::strstr(info.dli_fname, "ZAVFmtToolsBase");
-}
-// Kept loaded to the end: the platform holds on to its module record.
-bool LoadLibraryFile() { return dlopen(ZAVFMT_LIBRARY_FILE, RTLD_NOW | RTLD_GLOBAL) != nullptr; }
-#endif
+void* Symbol(const char* name) { return ZAVFmtDynamicLibrary::Find(ZAVFMT_LIBRARY_FILE, name); }
 
 const char* const WorkingDirectory = "_ZN17ZAVFmtEnvironment11_WorkingDirE";
 const char* const GetEnvironment = "_ZN17ZAVFmtEnvironment14GetEnvironmentEv";
@@ -92,7 +60,7 @@ struct AtRecord {
 } seen;
 
 void OnModuleRecord(const ZAVOMModule& module) {
-  if (!InLibrary(module.GetInfo().start)) return;
+  if (!ZAVFmtDynamicLibrary::Contains(ZAVFMT_LIBRARY_FILE, module.GetInfo().start)) return;
   ++seen.records;
   void* directory = Symbol(WorkingDirectory);
   if (directory)
@@ -114,7 +82,7 @@ void OnModuleRecord(const ZAVOMModule& module) {
 
 TEST(LibraryLoad, ModuleRecord_isBuiltFirst_withConstantsInPlaceAndDirectoryAfter) {
   ZAVStandIn::SetModuleObserver(OnModuleRecord);
-  const bool loaded = LoadLibraryFile();
+  const bool loaded = ZAVFmtDynamicLibrary::Load(ZAVFMT_LIBRARY_FILE);  // kept to the end: the platform keeps its record
   ZAVStandIn::SetModuleObserver(nullptr);
   ASSERT_TRUE(loaded) << ZAVFMT_LIBRARY_FILE;
 
