@@ -43,6 +43,9 @@ const Getter Getters[] = {
 };
 constexpr std::size_t GetterCount = sizeof(Getters) / sizeof(Getters[0]);
 
+// The two process-wide managers, absent at load.
+const char* const Managers[] = {"_ZN21ZAVFmtMementoServices8_ManagerE", "_ZN23ZAVFmtRepAccessServices8_ManagerE"};
+
 bool AllZero(const void* p, std::size_t size) {
   const unsigned char* bytes = static_cast<const unsigned char*>(p);
   for (std::size_t i = 0; i < size; ++i)
@@ -57,6 +60,7 @@ struct AtRecord {
   bool directoryUnbuilt = false;
   int values[GetterCount] = {};
   int environment = -1;
+  bool managersAbsent = false;
 } seen;
 
 void OnModuleRecord(const ZAVOMModule& module) {
@@ -78,6 +82,12 @@ void OnModuleRecord(const ZAVOMModule& module) {
     seen.environment = get();
   else
     seen.missing.push_back(GetEnvironment);
+  seen.managersAbsent = true;
+  for (const char* manager : Managers) {
+    void* const* pointer = static_cast<void* const*>(Symbol(manager));
+    if (!pointer) seen.missing.push_back(manager);
+    seen.managersAbsent = seen.managersAbsent && pointer && *pointer == nullptr;
+  }
 }
 
 TEST(LibraryLoad, ModuleRecord_isBuiltFirst_withConstantsInPlaceAndDirectoryAfter) {
@@ -91,6 +101,7 @@ TEST(LibraryLoad, ModuleRecord_isBuiltFirst_withConstantsInPlaceAndDirectoryAfte
   EXPECT_TRUE(seen.directoryUnbuilt) << "the working directory was built before the module record";
   for (std::size_t i = 0; i < GetterCount; ++i) EXPECT_EQ(seen.values[i], Getters[i].initial) << Getters[i].symbol;
   EXPECT_EQ(seen.environment, FmtEnvirStandard);
+  EXPECT_TRUE(seen.managersAbsent);
 
   // Built by the end of the load, and empty.
   void* directory = Symbol(WorkingDirectory);
