@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <type_traits>
+#include <vector>
 
 // The application's update code defines this class to reach the private
 // setters; the tests do the same.

@@ -16,7 +16,7 @@ protected:
   void SetUp() override { Settle(); }
   void TearDown() override { Settle(); }
 
-  // The instance of type made last, as the interface it implements.
+  // The instance of type made last, alive or not.
   static ZAVBaseUnknown* Last(ZAVFmtTestDoubles::LateType type) {
     return ZAVFmtTestDoubles::Count(type).lastCreated;
   }
