@@ -1,5 +1,7 @@
 #include "ZAVOMModule.h"
 
+#include "ZAVStandIn.h"
+
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -17,14 +19,18 @@ std::vector<ZAVOMModule*>& Modules() {
 }
 
 std::atomic<int> pending{0};
+std::atomic<void (*)(const ZAVOMModule&)> observer{nullptr};
 thread_local bool running = false;
 
 }  // namespace
 
 ZAVOMModule::ZAVOMModule(const ZAVOMModuleInfo& info) : _Info(info), _Registrations(0), _Registered(false) {
-  std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
-  Modules().push_back(this);
-  pending.fetch_add(1, std::memory_order_release);
+  {
+    std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
+    Modules().push_back(this);
+    pending.fetch_add(1, std::memory_order_release);
+  }
+  if (auto watch = observer.load(std::memory_order_acquire)) watch(*this);
 }
 
 void ZAVOMModule::RunPendingRegistrations() {
@@ -50,6 +56,10 @@ void ZAVOMModule::RunPendingRegistrations() {
 }
 
 bool ZAVOMModule::RunningRegistrations() { return running; }
+
+void ZAVStandIn::SetModuleObserver(void (*watch)(const ZAVOMModule&)) {
+  observer.store(watch, std::memory_order_release);
+}
 
 int ZAVOMModule::GetModuleCount() {
   std::lock_guard<std::recursive_mutex> lock(ModulesMutex());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class ZAVOMModule;
+
 namespace ZAVStandIn {
 
 // Number of ZAVBaseUnknown objects alive now.
@@ -44,5 +46,11 @@ ZAVPLATFORM_API int CountMetaCalls(MetaCall::Function function, const char* name
 ZAVPLATFORM_API void ThrowOnNextMetaCreation();
 // True while the calling thread holds the om_guard.
 ZAVPLATFORM_API bool GuardHeldByThisThread();
+
+// Called with every module record at the end of its construction, that is
+// during its library's static initialisation (null stops it). For tests that
+// load a library at run time and look at what is already built when its
+// record is.
+ZAVPLATFORM_API void SetModuleObserver(void (*observer)(const ZAVOMModule& module));
 
 }  // namespace ZAVStandIn

@@ -1,0 +1,46 @@
+// Memento factories and the process-wide memento manager, both made by late
+// type name according to the environment kind.
+#pragma once
+
+#include "ZAVFmtToolsBaseExport.h"
+
+#include "ZAVIFmtMementoFactory.h"
+
+class ZAVFmtMemento;
+
+// Static service. Kind FmtEnvirStandard uses late type
+// "ZAVFmtMementoFactoryImpl", FmtEnvirNoMemento none, every other kind
+// "ZAVFmtMementoFactoryServantUI"; the kind is read afresh at each creation.
+// Nothing is locked: one thread at a time. No message is produced.
+class ZAVFMT_API ZAVFmtMementoServices {
+public:
+  // A new factory, initialised with create and owner (InitFactory), carrying
+  // one reference that the caller owns and gives back with Release. Null when
+  // create or owner is null, under FmtEnvirNoMemento, or when the late type
+  // cannot be made or lacks the interface. Each call makes a new factory; the
+  // memento manager is not touched, nor is a reference taken on owner here.
+  static ZAVIFmtMementoFactory* BuildFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner);
+
+  // Hands memento to the memento manager, made first if there is none, and
+  // returns what its AddMemento answers. Without a manager (kind
+  // FmtEnvirNoMemento, or a late type that cannot be made) deletes memento and
+  // returns S_OK; the creation is tried again on the next call. Either way the
+  // memento is no longer the caller's. A null memento goes to a manager as it
+  // is.
+  static HRESULT RecordMemento(ZAVFmtMemento* memento, unsigned char flag);
+
+  // Resets the memento manager, if any, gives back its reference and forgets
+  // it; the next RecordMemento makes the one that fits the kind then in
+  // force. A manager is kept across changes of kind until this call.
+  static void ResetManager();
+
+  ZAVFmtMementoServices& operator=(const ZAVFmtMementoServices&);
+  ZAVFmtMementoServices& operator=(ZAVFmtMementoServices&&);
+
+private:
+  // Makes the manager when there is none and the kind allows one.
+  static void GetManager();
+
+  // Holds the one reference obtained at creation, or null.
+  static ZAVIFmtMementoFactory* _Manager;
+};

@@ -1,0 +1,65 @@
+#include "ZAVFmtMementoServices.h"
+
+#include "ZAVFmtEnvironment.h"
+#include "ZAVFmtInstantiate.h"
+#include "ZAVFmtMemento.h"
+
+#include "context/ZAVFmtConstantInit.h"
+
+ZAVFMT_CONSTINIT ZAVIFmtMementoFactory* ZAVFmtMementoServices::_Manager = nullptr;
+
+namespace {
+
+// The late type for kind; null where no memento manager applies.
+const char* LateTypeFor(ZAVFmtEnvir kind) {
+  if (kind == FmtEnvirStandard) return "ZAVFmtMementoFactoryImpl";
+  if (kind == FmtEnvirNoMemento) return nullptr;
+  return "ZAVFmtMementoFactoryServantUI";
+}
+
+ZAVIFmtMementoFactory* MakeFactory(const char* lateType) {
+  return static_cast<ZAVIFmtMementoFactory*>(ZAVFmtInstantiate::Instantiate(lateType, IID_ZAVIFmtMementoFactory));
+}
+
+}  // namespace
+
+ZAVIFmtMementoFactory* ZAVFmtMementoServices::BuildFactory(ZAVFmtMementoCreationFunction create,
+                                                           ZAVBaseUnknown* owner) {
+  if (!create || !owner) return nullptr;
+  const char* lateType = LateTypeFor(ZAVFmtEnvironment::GetEnvironment());
+  if (!lateType) return nullptr;
+  ZAVIFmtMementoFactory* factory = MakeFactory(lateType);
+  if (!factory) return nullptr;
+  factory->InitFactory(create, owner);
+  return factory;
+}
+
+void ZAVFmtMementoServices::GetManager() {
+  if (_Manager) return;
+  const char* lateType = LateTypeFor(ZAVFmtEnvironment::GetEnvironment());
+  if (!lateType) return;
+  _Manager = MakeFactory(lateType);
+}
+
+HRESULT ZAVFmtMementoServices::RecordMemento(ZAVFmtMemento* memento, unsigned char flag) {
+  if (!_Manager) GetManager();
+  if (!_Manager) {
+    delete memento;
+    return S_OK;
+  }
+  return _Manager->AddMemento(memento, flag);
+}
+
+void ZAVFmtMementoServices::ResetManager() {
+  // Forgotten before it is called, so that whatever its Reset or its
+  // destruction does through these services never reaches a manager that is
+  // going away, nor resets it twice.
+  ZAVIFmtMementoFactory* manager = _Manager;
+  _Manager = nullptr;
+  if (!manager) return;
+  manager->Reset();
+  manager->Release();
+}
+
+ZAVFmtMementoServices& ZAVFmtMementoServices::operator=(const ZAVFmtMementoServices&) = default;
+ZAVFmtMementoServices& ZAVFmtMementoServices::operator=(ZAVFmtMementoServices&&) = default;

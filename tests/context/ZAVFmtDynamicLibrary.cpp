@@ -1,0 +1,55 @@
+#include "ZAVFmtDynamicLibrary.h"
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#  include <link.h>
+
+#  include <cstring>
+#endif
+
+namespace ZAVFmtDynamicLibrary {
+
+#if defined(_WIN32)
+
+bool Load(const char* file) { return LoadLibraryA(file) != nullptr; }
+
+void* Find(const char* file, const char* name) {
+  HMODULE library = GetModuleHandleA(file);
+  return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
+}
+
+bool Contains(const char* file, const void* address) {
+  HMODULE module = nullptr;
+  return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<const char*>(address), &module) &&
+         module == GetModuleHandleA(file);
+}
+
+#else
+
+bool Load(const char* file) { return dlopen(file, RTLD_NOW | RTLD_GLOBAL) != nullptr; }
+
+void* Find(const char* file, const char* name) {
+  void* library = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return nullptr;
+  void* symbol = dlsym(library, name);
+  dlclose(library);  // gives back the reference that RTLD_NOLOAD took
+  return symbol;
+}
+
+bool Contains(const char* file, const void* address) {
+  Dl_info in;
+  if (!dladdr(address, &in) || !in.dli_fname) return false;
+  void* library = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return false;
+  link_map* map = nullptr;
+  const bool same = dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map && std::strcmp(map->l_name, in.dli_fname) == 0;
+  dlclose(library);
+  return same;
+}
+
+#endif
+
+}  // namespace ZAVFmtDynamicLibrary

@@ -1,0 +1,218 @@
+#include "ZAVFmtTestDoubles.h"
+
+#include "ZAVFmtMemento.h"
+#include "ZAVIFmtRepManagerServices.h"
+
+#include "ZAVDictionary.h"
+#include "ZAVObjectModel.h"
+#include "ZAVOMModule.h"
+
+#include <vector>
+
+namespace ZAVFmtTestDoubles {
+
+namespace {
+
+const char* const Names[LateTypeCount] = {
+    "ZAVFmtMementoFactoryImpl",
+    "ZAVFmtMementoFactoryServantUI",
+    "ZAVFmtRepManagerServicesImpl",
+    "ZAVFmtRepManagerServicesMemoryImpl",
+};
+
+struct Settings {
+  HRESULT addMementoResult;
+  void (*destructionHook)();
+};
+
+Counters counters[LateTypeCount];
+Settings settings[LateTypeCount] = {{S_OK, nullptr}, {S_OK, nullptr}, {S_OK, nullptr}, {S_OK, nullptr}};
+
+ZAVBaseUnknown* NoTie() { return nullptr; }
+
+// What every double shares: counting of its life and references, and its
+// metaclass, derived from that of the interface Itf.
+template <LateType Type, class Itf, class Self>
+class Counted : public Itf {
+public:
+  using Interface = Itf;
+
+  Counted() {
+    ++counters[Type].creations;
+    counters[Type].lastCreated = this;
+  }
+  ~Counted() override {
+    if (settings[Type].destructionHook) settings[Type].destructionHook();
+    ++counters[Type].destructions;
+  }
+
+  ULONG AddRef() override {
+    ++counters[Type].addRefs;
+    return ZAVBaseUnknown::AddRef();
+  }
+  ULONG Release() override {
+    ++counters[Type].releases;
+    return ZAVBaseUnknown::Release();
+  }
+
+  ZAVMetaClass* GetMetaObject() const override { return MetaObject(); }
+
+  static ZAVMetaClass* MetaObject() {
+    static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
+        Names[Type], ZAVTypeOfClassImplementation, Itf::MetaObject(), "ZAVNull", "ZAVFmtTestDoubles", sizeof(Self));
+    return meta;
+  }
+
+  static ZAVBaseUnknown* Create() { return new Self; }
+
+  static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
+    return ToCreateBOA(object, requester, MetaObject(), Itf::ClassId(), NoTie);
+  }
+};
+
+template <LateType Type>
+class MementoFactory final : public Counted<Type, ZAVIFmtMementoFactory, MementoFactory<Type>> {
+public:
+  ~MementoFactory() override { DeleteHeld(); }
+
+  HRESULT InitFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner) override {
+    ++counters[Type].initFactoryCalls;
+    counters[Type].lastCreate = create;
+    counters[Type].lastOwner = owner;
+    _Create = create;
+    _Owner = owner;
+    return S_OK;
+  }
+  ZAVFmtMemento* CreateMemento() override { return _Create ? _Create(_Owner) : nullptr; }
+  HRESULT AddMemento(ZAVFmtMemento* memento, unsigned char flag) override {
+    ++counters[Type].addMementoCalls;
+    counters[Type].lastMemento = memento;
+    counters[Type].lastFlag = flag;
+    if (memento) {
+      _Held.push_back(memento);
+      ++counters[Type].heldMementos;
+    }
+    return settings[Type].addMementoResult;
+  }
+  HRESULT Reset() override {
+    ++counters[Type].resetCalls;
+    DeleteHeld();
+    return S_OK;
+  }
+  HRESULT UndoLast() override {
+    if (_Held.empty()) return S_FALSE;
+    HRESULT hr = _Held.back()->Undo();
+    _Held.back()->SetState(1);
+    return hr;
+  }
+
+private:
+  void DeleteHeld() {
+    for (ZAVFmtMemento* memento : _Held) {
+      delete memento;
+      --counters[Type].heldMementos;
+    }
+    _Held.clear();
+  }
+
+  ZAVFmtMementoCreationFunction _Create = nullptr;
+  ZAVBaseUnknown* _Owner = nullptr;  // as given to InitFactory; no reference is taken
+  std::vector<ZAVFmtMemento*> _Held;
+};
+
+template <LateType Type>
+class RepManager final : public Counted<Type, ZAVIFmtRepManagerServices, RepManager<Type>> {
+public:
+  HRESULT AddRepresentation(ZAVBaseUnknown* object) override {
+    _Objects.push_back(object);
+    return S_OK;
+  }
+  HRESULT RemoveRepresentation(ZAVBaseUnknown* object) override {
+    for (auto it = _Objects.begin(); it != _Objects.end(); ++it)
+      if (*it == object) {
+        _Objects.erase(it);
+        return S_OK;
+      }
+    return S_FALSE;
+  }
+  HRESULT UpdateRepresentations() override { return S_OK; }
+  int GetRepresentationCount() override { return static_cast<int>(_Objects.size()); }
+
+private:
+  std::vector<ZAVBaseUnknown*> _Objects;  // no references taken
+};
+
+using FactoryImpl = MementoFactory<MementoFactoryImpl>;
+using FactoryServantUI = MementoFactory<MementoFactoryServantUI>;
+using RepImpl = RepManager<RepManagerServicesImpl>;
+using RepMemoryImpl = RepManager<RepManagerServicesMemoryImpl>;
+
+const ZAVCreateFunction Creations[LateTypeCount] = {
+    FactoryImpl::Create,
+    FactoryServantUI::Create,
+    RepImpl::Create,
+    RepMemoryImpl::Create,
+};
+
+template <class Double>
+ZAVOMModule* RegisterClass();
+template <LateType Type>
+ZAVOMModule* RegisterLateType();
+
+// The registration table, as a library of the application lays it out.
+__attribute__((used, section("qelom"))) ZAVOMRegistrationFunction const RegistrationTable[] = {
+    nullptr,
+    RegisterClass<FactoryImpl>,
+    RegisterLateType<MementoFactoryImpl>,
+    RegisterClass<FactoryServantUI>,
+    RegisterLateType<MementoFactoryServantUI>,
+    RegisterClass<RepImpl>,
+    RegisterLateType<RepManagerServicesImpl>,
+    RegisterClass<RepMemoryImpl>,
+    RegisterLateType<RepManagerServicesMemoryImpl>,
+    nullptr,
+};
+
+constexpr std::size_t TableSize = sizeof(RegistrationTable) / sizeof(RegistrationTable[0]);
+
+ZAVOMModule ModuleRecord(ZAVOMModuleInfo{&RegistrationTable[0], &RegistrationTable[TableSize - 1]});
+
+template <class Double>
+ZAVOMModule* RegisterClass() {
+  ZAVMetaClass* itf = Double::Interface::MetaObject();
+  ZAVFillDictionary::Register(Double::MetaObject(), itf, Double::CreateBOA, nullptr, 1);
+  return &ModuleRecord;
+}
+
+template <LateType Type>
+ZAVOMModule* RegisterLateType() {
+  ZAVFillDictionary::RegisterFunctionCreation(Names[Type], Creations[Type]);
+  return &ModuleRecord;
+}
+
+}  // namespace
+
+const char* Name(LateType type) { return Names[type]; }
+
+Counters& Count(LateType type) { return counters[type]; }
+
+int Alive(LateType type) { return counters[type].creations - counters[type].destructions; }
+
+void Clear() {
+  for (int type = 0; type < LateTypeCount; ++type) {
+    counters[type] = Counters{};
+    settings[type] = Settings{S_OK, nullptr};
+  }
+}
+
+void SetAddMementoResult(LateType type, HRESULT result) { settings[type].addMementoResult = result; }
+
+void SetDestructionHook(LateType type, void (*hook)()) { settings[type].destructionHook = hook; }
+
+ZAVCreateFunction CreationFunction(LateType type) { return Creations[type]; }
+
+void Withdraw(LateType type) { ZAVDictionary::Current().WithdrawLateType(Names[type]); }
+
+void Restore(LateType type) { ZAVDictionary::Current().AddLateType(Names[type], Creations[type]); }
+
+}  // namespace ZAVFmtTestDoubles
