@@ -14,9 +14,11 @@ public:
   // Through ZAVCreateInstance. Null when it fails, after releasing anything it
   // left in the out pointer; on success whatever it left there.
   static ZAVBaseUnknown* Instantiate(const GUID& classId, const GUID& interfaceId);
-  // Through a temporary ZAVObject of the late type; secondName is passed on
-  // unchanged. Null for an unknown late type, one without the interface, or
-  // when memory runs out.
+  // Through a temporary ZAVObject of the late type, released before the
+  // return; secondName is passed on unchanged. Null for an unknown late type,
+  // one without the interface, or when memory runs out. An exception from the
+  // late type's creation function passes on to the caller, the temporary
+  // object's storage given back.
   static ZAVBaseUnknown* Instantiate(const char* lateType, const char* secondName, const GUID& interfaceId);
   // As above with a null second name.
   static ZAVBaseUnknown* Instantiate(const char* lateType, const GUID& interfaceId);

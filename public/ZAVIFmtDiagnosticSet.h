@@ -30,8 +30,13 @@ public:
   ZAVIFmtDiagnosticSet& operator=(const ZAVIFmtDiagnosticSet&);
   ZAVIFmtDiagnosticSet& operator=(ZAVIFmtDiagnosticSet&&);
 
+  // Every operation keeps copies of the strings it is given and hands out
+  // copies. A set takes no lock: calls on one set are not synchronised. When
+  // memory runs out an operation returns E_FAIL and stores nothing.
+
   // Adds message to the group titled title at level, creating the group on
-  // its first message. subject is not read; callers may pass null.
+  // its first message (titles are compared exactly, the empty one included).
+  // subject is not read; callers may pass null.
   // E_INVALIDARG for a level other than 1, 2, 3, else S_OK.
   virtual HRESULT AddGroupedDiagnostic(const ZAVUnicodeString& message, const ZAVUnicodeString& title,
                                        const ZAVBaseUnknown* subject, int level) = 0;
@@ -40,11 +45,17 @@ public:
   virtual HRESULT AddDiagnostic(const ZAVUnicodeString& message, int level) = 0;
   // Appends the report to both lists (neither is emptied first): one entry per
   // level holding loose messages (an empty title, then the messages), then one
-  // per group, each run from level 3 down to 1; levels gets each entry's level.
+  // per group (its title, then its messages), each run from level 3 down to 1;
+  // levels gets each entry's level. S_OK. On E_FAIL the lists hold the start
+  // of the report, still one level per entry.
   virtual HRESULT GetDiagnostics(ZAVListValZAVListValZAVUnicodeString& entries, ZAVRawCollint& levels) = 0;
-  // Inserts a loose message at level so that it stands at position (1-based).
+  // Inserts a loose message at level so that it stands at position (1-based,
+  // 1 to the level's count of loose messages + 1). S_OK, also for a level
+  // that does not exist, where nothing is stored; E_INVALIDARG, with nothing
+  // stored, for another position at an existing level.
   virtual HRESULT InsertDiagnostic(const ZAVUnicodeString& message, int level, int position) = 0;
-  // Number of messages at level, titles not counted; 0 for another level.
+  // Number of messages at level, loose and grouped, titles not counted; 0 for
+  // another level.
   virtual int GetDiagnosticCount(int level) = 0;
 private:
   static ZAVMetaClass* _MetaObject;

@@ -31,13 +31,20 @@ public:
   ZAVIFmtParameterSet& operator=(const ZAVIFmtParameterSet&);
   ZAVIFmtParameterSet& operator=(ZAVIFmtParameterSet&&);
 
-  // Every operation takes the parameter name first. A name is bound to the
-  // kind of the first value stored under it; a store or read of another kind
-  // returns E_FAIL and changes nothing. Stores replace the whole list and
-  // return S_OK (E_FAIL when memory runs out). List reads replace the out
-  // list with a copy and return S_OK, or S_FALSE for an unknown name, leaving
-  // it untouched. Single reads reset the out value (not a string) and deliver
-  // the first stored value.
+  // Every operation takes the parameter name first; any string is a name,
+  // the empty one included, compared exactly. A name is bound to the kind of
+  // the first value stored under it, for the life of the set; a store or read
+  // of another kind returns E_FAIL and changes nothing.
+  // Stores replace the name's whole list with a copy and return S_OK. When
+  // memory runs out they return E_FAIL: the name may then hold no values (its
+  // old ones gone), and a new name may stay, bound to the kind, with none.
+  // List reads replace the out list's contents with a copy: S_OK; S_FALSE for
+  // an unknown name and E_FAIL for another kind, both leaving it untouched;
+  // E_FAIL, the out list empty, when memory runs out.
+  // Single stores store a one-element list. Single reads first reset the out
+  // value (0, 0.0, the empty handle; a string is not reset), then deliver the
+  // first stored value: S_OK also when the list is empty, else as list reads.
+  // A set takes no lock: calls on one set are not synchronised.
   virtual HRESULT SetIntegerValue(const ZAVUnicodeString& name, int value) = 0;
   virtual HRESULT SetIntegerValues(const ZAVUnicodeString& name, const ZAVRawCollint& values) = 0;
   virtual HRESULT GetIntegerValue(const ZAVUnicodeString& name, int& value) = 0;
@@ -50,8 +57,9 @@ public:
   virtual HRESULT SetStringValues(const ZAVUnicodeString& name, const ZAVListValZAVUnicodeString& values) = 0;
   virtual HRESULT GetStringValue(const ZAVUnicodeString& name, ZAVUnicodeString& value) = 0;
   virtual HRESULT GetStringValues(const ZAVUnicodeString& name, ZAVListValZAVUnicodeString& values) = 0;
-  // Stored objects stay alive, through the handles the set keeps, until the
-  // name's list is replaced or the set is destroyed.
+  // The set keeps a reference to each stored object until the name's list is
+  // replaced or the set is destroyed; each object handed out by a read gains
+  // one, owned by the out handle.
   virtual HRESULT SetObjectValue(const ZAVUnicodeString& name, const ZAVBaseUnknown_var& value) = 0;
   virtual HRESULT SetObjectValues(const ZAVUnicodeString& name, const ZAVListValZAVBaseUnknown_var& values) = 0;
   virtual HRESULT GetObjectValue(const ZAVUnicodeString& name, ZAVBaseUnknown_var& value) = 0;

@@ -30,6 +30,12 @@ public:
     }
   }
 
+  // Removes and destroys the element at position 1 to Size(); any other
+  // throws ZAVPositionError. The elements after it move forward by one.
+  void RemovePosition(int position) {
+    _Items.erase(_Items.begin() + static_cast<std::ptrdiff_t>(Index(position, "ZAVListVal::RemovePosition")));
+  }
+
   void RemoveAll(MemoryHandling handling = ReleaseStorage) {
     _Items.clear();
     if (handling == ReleaseStorage) _Items.shrink_to_fit();

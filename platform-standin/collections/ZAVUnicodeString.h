@@ -7,6 +7,7 @@
 #include "ZAVUnicodeChar.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 class ZAVPLATFORM_API ZAVUnicodeString {
@@ -27,8 +28,13 @@ public:
   ZAVUnicodeString& operator=(ZAVUnicodeString&&) noexcept = default;
   ~ZAVUnicodeString() = default;
 
-  bool operator==(const ZAVUnicodeString& other) const noexcept { return _Units == other._Units; }
-  bool operator!=(const ZAVUnicodeString& other) const noexcept { return _Units != other._Units; }
+  // Code unit by code unit. The units are compared as raw memory, which for
+  // equality is the same and much faster than the character traits' loop.
+  bool operator==(const ZAVUnicodeString& other) const noexcept {
+    return _Units.size() == other._Units.size() &&
+           std::memcmp(_Units.data(), other._Units.data(), _Units.size() * sizeof(char16_t)) == 0;
+  }
+  bool operator!=(const ZAVUnicodeString& other) const noexcept { return !(*this == other); }
   // Equal to the string that text (UTF-8, null for empty) would make.
   bool operator==(const char* text) const;
   bool operator!=(const char* text) const { return !(*this == text); }

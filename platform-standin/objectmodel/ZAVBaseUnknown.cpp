@@ -11,6 +11,7 @@
 namespace {
 std::atomic<long> liveComponents{0};
 std::atomic<long> allocations{0};
+std::atomic<long> liveAllocations{0};
 std::atomic<long> failAt{0};  // allocation number that fails; 0 for none
 }  // namespace
 
@@ -27,14 +28,22 @@ void FailAllocation(int nth) {
 
 long AllocationCount() { return allocations.load(); }
 
+long LiveAllocations() { return liveAllocations.load(); }
+
 void* Allocate(std::size_t size) noexcept {
   long number = allocations.fetch_add(1) + 1;
   long expected = number;
   if (failAt.compare_exchange_strong(expected, 0)) return nullptr;
-  return std::malloc(size ? size : 1);
+  void* p = std::malloc(size ? size : 1);
+  if (p) liveAllocations.fetch_add(1);
+  return p;
 }
 
-void Deallocate(void* p) noexcept { std::free(p); }
+void Deallocate(void* p) noexcept {
+  if (!p) return;
+  liveAllocations.fetch_sub(1);
+  std::free(p);
+}
 
 }  // namespace ZAVStandIn
 

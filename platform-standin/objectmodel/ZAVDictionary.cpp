@@ -2,6 +2,7 @@
 
 #include "ZAVCreateInstance.h"
 #include "ZAVOMModule.h"
+#include "ZAVStandIn.h"
 
 #include <atomic>
 #include <map>
@@ -34,6 +35,12 @@ struct ZAVDictionary::Impl {
 namespace {
 
 std::atomic<ZAVDictionary*> installed{nullptr};
+
+std::mutex& CreateBOAMutex() {
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
+}
+ZAVStandIn::CreateBOACall lastCreateBOA{};
 
 ZAVDictionary& ProcessDictionary() {
   // Made on first use and kept to the end, so that registrations made by any
@@ -189,11 +196,21 @@ char ZAVFillDictionary::RegisterFunctionCreation(const char* lateType, ZAVCreate
   return ZAVDictionary::Current().AddLateType(lateType, create);
 }
 
-IUnknown* ToCreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown*, ZAVMetaClass* impl, const GUID&, ZAVCreateFunction) {
+IUnknown* ToCreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester, ZAVMetaClass* impl, const GUID& iid,
+                      ZAVCreateFunction tie) {
+  {
+    std::lock_guard<std::mutex> lock(CreateBOAMutex());
+    lastCreateBOA = {object, requester, impl, &iid, tie};
+  }
   if (!object) return nullptr;
   if (impl && !object->GetMetaObject()->IsAKindOf(impl->ClassName())) return nullptr;
   object->AddRef();
   return object;
+}
+
+ZAVStandIn::CreateBOACall ZAVStandIn::LastCreateBOACall() {
+  std::lock_guard<std::mutex> lock(CreateBOAMutex());
+  return lastCreateBOA;
 }
 
 HRESULT ZAVCreateInstance(const GUID& clsid, IUnknown* outer, ULONG context, const GUID& iid, void** out) {

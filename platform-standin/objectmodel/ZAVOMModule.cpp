@@ -20,6 +20,7 @@ std::vector<ZAVOMModule*>& Modules() {
 
 std::atomic<int> pending{0};
 std::atomic<void (*)(const ZAVOMModule&)> observer{nullptr};
+std::atomic<bool> held{false};
 thread_local bool running = false;
 
 }  // namespace
@@ -34,7 +35,7 @@ ZAVOMModule::ZAVOMModule(const ZAVOMModuleInfo& info) : _Info(info), _Registrati
 }
 
 void ZAVOMModule::RunPendingRegistrations() {
-  if (running || pending.load(std::memory_order_acquire) == 0) return;
+  if (running || held.load(std::memory_order_acquire) || pending.load(std::memory_order_acquire) == 0) return;
   std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
   running = true;
   struct Reset {
@@ -71,3 +72,5 @@ ZAVOMModule* ZAVOMModule::GetModule(int position) {
   if (position < 1 || position > static_cast<int>(Modules().size())) return nullptr;
   return Modules()[static_cast<std::size_t>(position) - 1];
 }
+
+void ZAVStandIn::HoldRegistrations(bool hold) { held.store(hold, std::memory_order_release); }

@@ -1,12 +1,35 @@
 #include "ZAVObject.h"
 
 #include "ZAVDictionary.h"
+#include "ZAVStandIn.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex& CreationMutex() {
+  static std::mutex* const mutex = new std::mutex;
+  return *mutex;
+}
+ZAVStandIn::ObjectCreation* lastCreation = nullptr;  // guarded by CreationMutex()
+
+}  // namespace
+
+ZAVStandIn::ObjectCreation ZAVStandIn::LastObjectCreation() {
+  std::lock_guard<std::mutex> lock(CreationMutex());
+  return lastCreation ? *lastCreation : ObjectCreation{"", "", false};
+}
 
 ZAVObject::ZAVObject(const char* lateType, const char* secondName)
     : _LateType(lateType ? lateType : ""),
       _SecondName(secondName ? secondName : ""),
       _HasSecondName(secondName != nullptr),
       _Impl(nullptr) {
+  {
+    std::lock_guard<std::mutex> lock(CreationMutex());
+    if (!lastCreation) lastCreation = new ZAVStandIn::ObjectCreation;  // kept to the end, as the dictionary
+    *lastCreation = {_LateType, _SecondName, _HasSecondName};
+  }
   ZAVCreateFunction create = ZAVDictionary::Current().FindLateType(lateType);
   if (create) _Impl = create();
 }

@@ -1,13 +1,16 @@
 // What tests can see and steer in the platform stand-in: live components,
-// allocation failures, and the metaclass calls made.
+// allocations and their failures, the metaclass calls made, the arguments of
+// interface creation and late-typed objects, and when registrations run.
 #pragma once
 
 #include "ZAVMetaClass.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 class ZAVOMModule;
+class ZAVBaseUnknown;
 
 namespace ZAVStandIn {
 
@@ -20,6 +23,8 @@ ZAVPLATFORM_API long LiveComponents();
 ZAVPLATFORM_API void FailAllocation(int nth);
 // Allocations asked of the platform's allocators since the process started.
 ZAVPLATFORM_API long AllocationCount();
+// Blocks from the platform's allocators not yet given back.
+ZAVPLATFORM_API long LiveAllocations();
 // The allocator behind the above, for classes of the stand-in.
 ZAVPLATFORM_API void* Allocate(std::size_t size) noexcept;
 ZAVPLATFORM_API void Deallocate(void* p) noexcept;
@@ -52,5 +57,29 @@ ZAVPLATFORM_API bool GuardHeldByThisThread();
 // load a library at run time and look at what is already built when its
 // record is.
 ZAVPLATFORM_API void SetModuleObserver(void (*observer)(const ZAVOMModule& module));
+
+// While held, consulting the dictionary does not run the registrations of
+// pending modules (ZAVOMModule.h), so that a test can reach a class before any
+// registration has made its metaclass. Releasing the hold lets them run at the
+// next consultation.
+ZAVPLATFORM_API void HoldRegistrations(bool hold);
+
+// The arguments of the last ToCreateBOA call, as made (zero before any).
+struct CreateBOACall {
+  ZAVBaseUnknown* object;
+  ZAVBaseUnknown* requester;
+  ZAVMetaClass* implementation;
+  const GUID* identifier;  // the address passed
+  ZAVBaseUnknown* (*tie)();
+};
+ZAVPLATFORM_API CreateBOACall LastCreateBOACall();
+
+// The names that the last ZAVObject was constructed with.
+struct ObjectCreation {
+  std::string lateType;
+  std::string secondName;
+  bool hasSecondName;
+};
+ZAVPLATFORM_API ObjectCreation LastObjectCreation();
 
 }  // namespace ZAVStandIn

@@ -1,6 +1,9 @@
 // The module record of ZAVFmtToolsBase and its registration table.
 #include "ZAVFmtMetaObjects.h"
 
+#include "diagnostics/ZAVFmtDiagnosticSet.h"
+#include "parameters/ZAVFmtParameterSet.h"
+
 #include "ZAVFmtToolsBaseExport.h"
 #include "ZAVIFmtDiagnosticSet.h"
 #include "ZAVIFmtMementoFactory.h"
@@ -12,6 +15,10 @@
 
 namespace {
 
+ZAVOMModule* RegisterDiagnosticSetClass();
+ZAVOMModule* RegisterDiagnosticSetLateType();
+ZAVOMModule* RegisterParameterSetClass();
+ZAVOMModule* RegisterParameterSetLateType();
 ZAVOMModule* RegisterDiagnosticSetInterface();
 ZAVOMModule* RegisterMementoFactoryInterface();
 ZAVOMModule* RegisterParameterSetInterface();
@@ -22,6 +29,10 @@ ZAVOMModule* RegisterRepManagerServicesInterface();
 // of its own, kept whole by the linker through the module record's use of it.
 __attribute__((used, section("qelom"))) ZAVOMRegistrationFunction const RegistrationTable[] = {
     nullptr,
+    RegisterDiagnosticSetClass,
+    RegisterDiagnosticSetLateType,
+    RegisterParameterSetClass,
+    RegisterParameterSetLateType,
     RegisterDiagnosticSetInterface,
     RegisterMementoFactoryInterface,
     RegisterParameterSetInterface,
@@ -36,6 +47,32 @@ constexpr std::size_t TableSize = sizeof(RegistrationTable) / sizeof(Registratio
 // translation unit, on ELF and PE alike.
 __attribute__((init_priority(101))) ZAVOMModule ModuleRecord(ZAVOMModuleInfo{
     &RegistrationTable[0], &RegistrationTable[TableSize - 1]});
+
+// The class rows fetch the interface's metaclass before the implementation's.
+
+ZAVOMModule* RegisterDiagnosticSetClass() {
+  ZAVMetaClass* itf = ZAVIFmtDiagnosticSet::MetaObject();
+  ZAVMetaClass* impl = ZAVFmtDiagnosticSet::MetaObject();
+  ZAVFillDictionary::Register(impl, itf, CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet, nullptr, 1);
+  return &ModuleRecord;
+}
+
+ZAVOMModule* RegisterDiagnosticSetLateType() {
+  ZAVFillDictionary::RegisterFunctionCreation("ZAVFmtDiagnosticSet", ZAVFmtDiagnosticSet::Create);
+  return &ModuleRecord;
+}
+
+ZAVOMModule* RegisterParameterSetClass() {
+  ZAVMetaClass* itf = ZAVIFmtParameterSet::MetaObject();
+  ZAVMetaClass* impl = ZAVFmtParameterSet::MetaObject();
+  ZAVFillDictionary::Register(impl, itf, CreateBOAZAVIFmtParameterSetZAVFmtParameterSet, nullptr, 1);
+  return &ModuleRecord;
+}
+
+ZAVOMModule* RegisterParameterSetLateType() {
+  ZAVFillDictionary::RegisterFunctionCreation("ZAVFmtParameterSet", ZAVFmtParameterSet::Create);
+  return &ModuleRecord;
+}
 
 ZAVOMModule* RegisterDiagnosticSetInterface() {
   ZAVFillDictionary::Register(IID_ZAVIFmtDiagnosticSet, ZAVIFmtDiagnosticSet::MetaObject());

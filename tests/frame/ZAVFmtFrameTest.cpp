@@ -123,20 +123,28 @@ TEST(RegistrationTable, EntriesBetweenNullMarkersInOrder) {
   const ZAVOMModuleInfo& info = module->GetInfo();
   EXPECT_EQ(*info.start, nullptr);
   EXPECT_EQ(*info.end, nullptr);
-  ASSERT_EQ(info.end - info.start - 1, 4);
+  ASSERT_EQ(info.end - info.start - 1, 8);
   for (auto entry = info.start + 1; entry < info.end; ++entry) EXPECT_NE(*entry, nullptr);
   EXPECT_TRUE(module->IsRegistered());
-  EXPECT_EQ(module->GetRegistrationCount(), 4);
+  EXPECT_EQ(module->GetRegistrationCount(), 8);
 
   ZAVScopedDictionary recording;
   for (auto entry = info.start + 1; entry < info.end; ++entry) (*entry)();
   std::vector<ZAVRegistration> log = recording.Get().Log();
-  ASSERT_EQ(log.size(), 4u);
+  ASSERT_EQ(log.size(), 8u);
+  // The two components (class, then late type) come first; their rows are
+  // checked with the components. Then the four interfaces.
+  const ZAVRegistration::Kind kinds[] = {ZAVRegistration::ClassInterface, ZAVRegistration::LateType,
+                                         ZAVRegistration::ClassInterface, ZAVRegistration::LateType};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(log[i].kind, kinds[i]) << i;
+  EXPECT_EQ(log[1].lateType, "ZAVFmtDiagnosticSet");
+  EXPECT_EQ(log[3].lateType, "ZAVFmtParameterSet");
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(kInterfaces[i].name);
-    EXPECT_EQ(log[i].kind, ZAVRegistration::Identifier);
-    EXPECT_EQ(log[i].identifier, kInterfaces[i].variable);
-    EXPECT_EQ(log[i].interface, kInterfaces[i].metaObject());
+    const ZAVRegistration& r = log[4 + i];
+    EXPECT_EQ(r.kind, ZAVRegistration::Identifier);
+    EXPECT_EQ(r.identifier, kInterfaces[i].variable);
+    EXPECT_EQ(r.interface, kInterfaces[i].metaObject());
   }
 }
 

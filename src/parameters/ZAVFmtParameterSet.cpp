@@ -1,0 +1,210 @@
+#include "parameters/ZAVFmtParameterSet.h"
+
+#include "frame/ZAVFmtMetaObjects.h"
+#include "parameters/ZAVFmtParameterValue.h"
+
+#include "ZAVFillDictionary.h"
+#include "ZAVMetaClass.h"
+
+namespace {
+
+// Runs an operation on the collections; a failure of theirs (memory running
+// out) becomes E_FAIL instead of leaving the library.
+template <class Operation>
+HRESULT Guarded(Operation operation) noexcept {
+  try {
+    return operation();
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+ZAVBaseUnknown* NoTie() { return nullptr; }
+
+}  // namespace
+
+ZAVMetaClass* ZAVFmtParameterSet::_MetaObject = nullptr;
+
+ZAVFmtParameterSet::ZAVFmtParameterSet() = default;
+
+ZAVFmtParameterSet::~ZAVFmtParameterSet() = default;
+
+ZAVBaseUnknown* ZAVFmtParameterSet::Create() { return new ZAVFmtParameterSet; }
+
+ZAVMetaClass* ZAVFmtParameterSet::MetaObject() {
+  return ZAVFmtFrame::ImplementationMetaObject(_MetaObject, &ZAVIFmtParameterSet::MetaObject, "ZAVFmtParameterSet",
+                                               sizeof(ZAVFmtParameterSet));
+}
+
+ZAVMetaClass* ZAVFmtParameterSet::GetMetaObject() const { return MetaObject(); }
+
+const char* ZAVFmtParameterSet::IsA() const { return MetaObject()->ClassName(); }
+
+int ZAVFmtParameterSet::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
+
+ZAVFmtParameterValue* ZAVFmtParameterSet::Find(const ZAVUnicodeString& name) const {
+  const int position = _ParameterNames.Locate(name, 1);
+  if (position == 0) return nullptr;
+  return static_cast<ZAVFmtParameterValue*>(_ParameterValues[position].Get());
+}
+
+HRESULT ZAVFmtParameterSet::Add(const ZAVUnicodeString& name, ZAVFmtParameterValue* holder) {
+  try {
+    _ParameterNames.Append(name);
+  } catch (...) {
+    return E_FAIL;
+  }
+  try {
+    _ParameterValues.Append(ZAVBaseUnknown_var(holder));
+  } catch (...) {
+    _ParameterNames.RemovePosition(_ParameterNames.Size());
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+template <class Collection>
+HRESULT ZAVFmtParameterSet::SetValues(int kind, const ZAVUnicodeString& name, const Collection& values) {
+  return Guarded([&] {
+    ZAVFmtParameterValue* holder = Find(name);
+    if (holder) {
+      if (holder->GetKind() != kind) return E_FAIL;
+    } else {
+      holder = new ZAVFmtParameterValue;
+      if (!holder) return E_FAIL;
+      holder->SetKind(kind);
+      const HRESULT added = Add(name, holder);
+      // From here on the handle in _ParameterValues holds the only reference;
+      // when the name could not be added, this destroys the holder.
+      holder->Release();
+      if (FAILED(added)) return added;
+    }
+    return holder->ReplaceValues(values);
+  });
+}
+
+template <class Collection>
+HRESULT ZAVFmtParameterSet::GetValues(int kind, const ZAVUnicodeString& name, Collection& values) const {
+  return Guarded([&] {
+    const ZAVFmtParameterValue* holder = Find(name);
+    if (!holder) return S_FALSE;
+    if (holder->GetKind() != kind) return E_FAIL;
+    return holder->CopyValues(values);
+  });
+}
+
+// The single-value operations go through the list operations of the
+// interface, so that they follow whatever those do.
+
+HRESULT ZAVFmtParameterSet::SetIntegerValue(const ZAVUnicodeString& name, int value) {
+  return Guarded([&] {
+    ZAVRawCollint values(0);
+    values.Append(value);
+    return this->SetIntegerValues(name, values);
+  });
+}
+
+HRESULT ZAVFmtParameterSet::SetIntegerValues(const ZAVUnicodeString& name, const ZAVRawCollint& values) {
+  return SetValues(ZAVFmtParameterValue::IntegerKind, name, values);
+}
+
+HRESULT ZAVFmtParameterSet::GetIntegerValue(const ZAVUnicodeString& name, int& value) {
+  value = 0;
+  return Guarded([&] {
+    ZAVRawCollint values(0);
+    const HRESULT result = this->GetIntegerValues(name, values);
+    if (values.Size < 1) return result;
+    value = values[1];
+    return S_OK;
+  });
+}
+
+HRESULT ZAVFmtParameterSet::GetIntegerValues(const ZAVUnicodeString& name, ZAVRawCollint& values) {
+  return GetValues(ZAVFmtParameterValue::IntegerKind, name, values);
+}
+
+HRESULT ZAVFmtParameterSet::SetRealValue(const ZAVUnicodeString& name, double value) {
+  return Guarded([&] {
+    ZAVRawColldouble values(0);
+    values.Append(value);
+    return this->SetRealValues(name, values);
+  });
+}
+
+HRESULT ZAVFmtParameterSet::SetRealValues(const ZAVUnicodeString& name, const ZAVRawColldouble& values) {
+  return SetValues(ZAVFmtParameterValue::RealKind, name, values);
+}
+
+HRESULT ZAVFmtParameterSet::GetRealValue(const ZAVUnicodeString& name, double& value) {
+  value = 0.0;
+  return Guarded([&] {
+    ZAVRawColldouble values(0);
+    const HRESULT result = this->GetRealValues(name, values);
+    if (values.Size < 1) return result;
+    value = values[1];
+    return S_OK;
+  });
+}
+
+HRESULT ZAVFmtParameterSet::GetRealValues(const ZAVUnicodeString& name, ZAVRawColldouble& values) {
+  return GetValues(ZAVFmtParameterValue::RealKind, name, values);
+}
+
+HRESULT ZAVFmtParameterSet::SetStringValue(const ZAVUnicodeString& name, const ZAVUnicodeString& value) {
+  return Guarded([&] {
+    ZAVListValZAVUnicodeString values;
+    values.Append(value);
+    return this->SetStringValues(name, values);
+  });
+}
+
+HRESULT ZAVFmtParameterSet::SetStringValues(const ZAVUnicodeString& name, const ZAVListValZAVUnicodeString& values) {
+  return SetValues(ZAVFmtParameterValue::StringKind, name, values);
+}
+
+HRESULT ZAVFmtParameterSet::GetStringValue(const ZAVUnicodeString& name, ZAVUnicodeString& value) {
+  // The out string is not reset: it keeps what it held unless a value comes.
+  return Guarded([&] {
+    ZAVListValZAVUnicodeString values;
+    const HRESULT result = this->GetStringValues(name, values);
+    if (values.Size() < 1) return result;
+    value = values[1];
+    return S_OK;
+  });
+}
+
+HRESULT ZAVFmtParameterSet::GetStringValues(const ZAVUnicodeString& name, ZAVListValZAVUnicodeString& values) {
+  return GetValues(ZAVFmtParameterValue::StringKind, name, values);
+}
+
+HRESULT ZAVFmtParameterSet::SetObjectValue(const ZAVUnicodeString& name, const ZAVBaseUnknown_var& value) {
+  return Guarded([&] {
+    ZAVListValZAVBaseUnknown_var values;
+    values.Append(value);
+    return this->SetObjectValues(name, values);
+  });
+}
+
+HRESULT ZAVFmtParameterSet::SetObjectValues(const ZAVUnicodeString& name, const ZAVListValZAVBaseUnknown_var& values) {
+  return SetValues(ZAVFmtParameterValue::ObjectKind, name, values);
+}
+
+HRESULT ZAVFmtParameterSet::GetObjectValue(const ZAVUnicodeString& name, ZAVBaseUnknown_var& value) {
+  value = ZAVBaseUnknown_var();
+  return Guarded([&] {
+    ZAVListValZAVBaseUnknown_var values;
+    const HRESULT result = this->GetObjectValues(name, values);
+    if (values.Size() < 1) return result;
+    value = values[1];
+    return S_OK;
+  });
+}
+
+HRESULT ZAVFmtParameterSet::GetObjectValues(const ZAVUnicodeString& name, ZAVListValZAVBaseUnknown_var& values) {
+  return GetValues(ZAVFmtParameterValue::ObjectKind, name, values);
+}
+
+extern "C" IUnknown* CreateBOAZAVIFmtParameterSetZAVFmtParameterSet(ZAVBaseUnknown* object,
+                                                                    ZAVBaseUnknown* requester) {
+  return ToCreateBOA(object, requester, ZAVFmtParameterSet::MetaObject(), IID_ZAVIFmtParameterSet, NoTie);
+}

@@ -1,0 +1,316 @@
+// What a client sees of a parameter set, for each of the four kinds alike.
+#include "ZAVFmtParameterSetClient.h"
+
+#include "ZAVStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace {
+
+using namespace ZAVFmtTest;
+
+template <class Kind>
+class ZAVFmtParameterSetKinds : public testing::Test {
+protected:
+  void SetUp() override {
+    _Allocations = ZAVStandIn::LiveAllocations();
+    ValueObjects::Make();
+    set = NewParameterSet();
+    ASSERT_TRUE(set);
+  }
+  void TearDown() override {
+    set = nullptr;
+    ValueObjects::Drop();
+    EXPECT_EQ(ValueObject::Alive, 0);
+    // Every holder and collection went with the set.
+    EXPECT_EQ(ZAVStandIn::LiveAllocations(), _Allocations);
+  }
+
+  typedef typename Kind::Plain Plain;
+  typedef std::vector<Plain> Plains;
+
+  HRESULT SetList(const char* name, const std::vector<int>& samples) {
+    return Kind::SetList(*set, name, ListOf<Kind>(samples));
+  }
+  std::pair<HRESULT, Plains> ReadList(const char* name) { return ZAVFmtTest::ReadList<Kind>(*set, name); }
+  std::pair<HRESULT, Plain> ReadOne(const char* name) { return ZAVFmtTest::ReadOne<Kind>(*set, name); }
+  static std::pair<HRESULT, Plains> Listed(HRESULT result, const std::vector<int>& samples) {
+    return {result, PlainSamples<Kind>(samples)};
+  }
+  static std::pair<HRESULT, Plains> ListUntouched(HRESULT result) {
+    return {result, PlainList<Kind>(UntouchedList<Kind>())};
+  }
+  static std::pair<HRESULT, Plain> One(HRESULT result, const typename Kind::Value& value) {
+    return {result, Kind::ToPlain(value)};
+  }
+
+  ZAVIFmtParameterSet_var set;
+
+private:
+  long _Allocations = 0;
+};
+
+typedef testing::Types<IntegerKind, RealKind, StringKind, ObjectKind> Kinds;
+struct KindName {
+  template <class Kind>
+  static std::string GetName(int) {
+    return Kind::Name;
+  }
+};
+TYPED_TEST_SUITE(ZAVFmtParameterSetKinds, Kinds, KindName);
+
+TYPED_TEST(ZAVFmtParameterSetKinds, listOperations_storeAndReadWholeLists) {
+  EXPECT_EQ(this->SetList("p", {1, 2, 3}), S_OK);
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {1, 2, 3}));  // the out list is replaced, not appended to
+  EXPECT_EQ(this->SetList("p", {3}), S_OK);
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {3}));
+  EXPECT_EQ(this->SetList("q", {2, 1}), S_OK);
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {3}));
+  EXPECT_EQ(this->ReadList("q"), this->Listed(S_OK, {2, 1}));
+}
+
+TYPED_TEST(ZAVFmtParameterSetKinds, singleOperations_storeAOneElementListAndReadTheFirst) {
+  EXPECT_EQ(this->SetList("p", {1, 2, 3}), S_OK);
+  EXPECT_EQ(this->ReadOne("p"), this->One(S_OK, TypeParam::Sample(1)));
+  EXPECT_EQ(TypeParam::SetOne(*this->set, "p", TypeParam::Sample(2)), S_OK);
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {2}));
+  EXPECT_EQ(this->ReadOne("p"), this->One(S_OK, TypeParam::Sample(2)));
+  EXPECT_EQ(TypeParam::SetOne(*this->set, "new", TypeParam::Sample(3)), S_OK);
+  EXPECT_EQ(this->ReadList("new"), this->Listed(S_OK, {3}));
+}
+
+TYPED_TEST(ZAVFmtParameterSetKinds, reads_ofAnAbsentName_giveSFalse) {
+  for (int filled = 0; filled < 2; ++filled) {
+    SCOPED_TRACE(filled ? "a set with other names" : "an empty set");
+    EXPECT_EQ(this->ReadList("p"), this->ListUntouched(S_FALSE));
+    EXPECT_EQ(this->ReadOne("p"), this->One(S_FALSE, TypeParam::Reset()));
+    EXPECT_EQ(this->SetList("P", {1}), S_OK);
+    EXPECT_EQ(this->SetList("p ", {1}), S_OK);
+    EXPECT_EQ(this->SetList("", {1}), S_OK);
+  }
+}
+
+TYPED_TEST(ZAVFmtParameterSetKinds, operationsOfAnotherKind_failAndChangeNothing) {
+  EXPECT_EQ(this->SetList("p", {1, 2}), S_OK);
+  ForEachKind([this]<class Other>() {
+    if constexpr (!std::is_same_v<Other, TypeParam>) {
+      SCOPED_TRACE(Other::Name);
+      ZAVIFmtParameterSet& set = *this->set;
+      EXPECT_EQ(Other::SetList(set, "p", ListOf<Other>({1})), E_FAIL);
+      EXPECT_EQ(Other::SetList(set, "p", ListOf<Other>({})), E_FAIL);
+      EXPECT_EQ(Other::SetOne(set, "p", Other::Sample(2)), E_FAIL);
+      typename Other::List untouched = UntouchedList<Other>();
+      EXPECT_EQ(ZAVFmtTest::ReadList<Other>(set, "p"),
+                std::make_pair(E_FAIL, PlainList<Other>(untouched)));
+      EXPECT_EQ(ZAVFmtTest::ReadOne<Other>(set, "p"), std::make_pair(E_FAIL, Other::ToPlain(Other::Reset())));
+    }
+  });
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {1, 2}));
+}
+
+TYPED_TEST(ZAVFmtParameterSetKinds, emptyList_isStoredAndBindsTheKind) {
+  EXPECT_EQ(this->SetList("p", {}), S_OK);
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {}));
+  EXPECT_EQ(this->ReadOne("p"), this->One(S_OK, TypeParam::Reset()));
+  ForEachKind([this]<class Other>() {
+    if constexpr (!std::is_same_v<Other, TypeParam>) {
+      EXPECT_EQ(Other::SetOne(*this->set, "p", Other::Sample(1)), E_FAIL);
+    }
+  });
+  EXPECT_EQ(this->SetList("p", {3}), S_OK);
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {3}));
+}
+
+TYPED_TEST(ZAVFmtParameterSetKinds, holderAllocationFailure_storesNothing) {
+  const long components = ZAVStandIn::LiveComponents();
+  ZAVStandIn::FailAllocation(1);
+  EXPECT_EQ(this->SetList("p", {1, 2}), E_FAIL);
+  ZAVStandIn::FailAllocation(1);
+  EXPECT_EQ(TypeParam::SetOne(*this->set, "q", TypeParam::Sample(1)), E_FAIL);
+  EXPECT_EQ(ZAVStandIn::LiveComponents(), components);
+  EXPECT_EQ(this->ReadList("p"), this->ListUntouched(S_FALSE));
+  EXPECT_EQ(this->ReadOne("q"), this->One(S_FALSE, TypeParam::Reset()));
+
+  // Neither name was bound to a kind: "q" takes another one.
+  bool stored = false;
+  ForEachKind([this, &stored]<class Other>() {
+    if constexpr (!std::is_same_v<Other, TypeParam>) {
+      if (!stored) {
+        EXPECT_EQ(Other::SetOne(*this->set, "q", Other::Sample(1)), S_OK);
+      }
+      stored = true;
+    }
+  });
+  EXPECT_EQ(this->SetList("p", {2}), S_OK);
+  EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {2}));
+}
+
+TYPED_TEST(ZAVFmtParameterSetKinds, collectionAllocationFailure_leavesTheNameWithItsKindAndNoValues) {
+  // A new name: the holder is made, its collection is not.
+  ZAVStandIn::FailAllocation(2);
+  EXPECT_EQ(this->SetList("p", {1, 2}), E_FAIL);
+  // A name that holds values: they are gone all the same.
+  EXPECT_EQ(this->SetList("q", {1, 2, 3}), S_OK);
+  ZAVStandIn::FailAllocation(1);
+  EXPECT_EQ(TypeParam::SetOne(*this->set, "q", TypeParam::Sample(3)), E_FAIL);
+
+  for (const char* name : {"p", "q"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(this->ReadList(name), this->Listed(S_OK, {}));
+    EXPECT_EQ(this->ReadOne(name), this->One(S_OK, TypeParam::Reset()));
+    ForEachKind([this, name]<class Other>() {
+      if constexpr (!std::is_same_v<Other, TypeParam>) {
+        EXPECT_EQ(Other::SetOne(*this->set, name, Other::Sample(1)), E_FAIL);
+      }
+    });
+    EXPECT_EQ(this->SetList(name, {3, 1}), S_OK);
+    EXPECT_EQ(this->ReadList(name), this->Listed(S_OK, {3, 1}));
+  }
+}
+
+// Object values in particular: the references that the set holds.
+class ZAVFmtParameterSetObjects : public testing::Test {
+protected:
+  static ZAVBaseUnknown_var NewObject() {
+    ZAVBaseUnknown* made = new ValueObject;
+    ZAVBaseUnknown_var object(made);
+    made->Release();
+    return object;
+  }
+  void TearDown() override { EXPECT_EQ(ValueObject::Alive, 0); }
+};
+
+TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilItsListIsReplaced) {
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  ZAVBaseUnknown_var object = NewObject();
+  ZAVBaseUnknown* raw = object.Get();
+  EXPECT_EQ(set->SetObjectValue("p", object), S_OK);
+  EXPECT_EQ(raw->GetReferenceCount(), 2u);
+  object = nullptr;
+  EXPECT_EQ(ValueObject::Alive, 1);
+
+  ZAVBaseUnknown_var read;
+  EXPECT_EQ(set->GetObjectValue("p", read), S_OK);
+  EXPECT_EQ(read.Get(), raw);
+  EXPECT_EQ(raw->GetReferenceCount(), 2u);
+  read = nullptr;
+
+  EXPECT_EQ(set->SetObjectValues("p", ZAVListValZAVBaseUnknown_var()), S_OK);
+  EXPECT_EQ(ValueObject::Alive, 0);
+}
+
+TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilTheSetIsDestroyed) {
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  ZAVListValZAVBaseUnknown_var objects;
+  objects.Append(NewObject());
+  objects.Append(NewObject());
+  EXPECT_EQ(set->SetObjectValues("p", objects), S_OK);
+  objects.RemoveAll();
+  EXPECT_EQ(ValueObject::Alive, 2);
+  set = nullptr;
+  EXPECT_EQ(ValueObject::Alive, 0);
+}
+
+TEST_F(ZAVFmtParameterSetObjects, reads_handOutAReferencePerObject) {
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  ZAVBaseUnknown_var a = NewObject();
+  ZAVBaseUnknown_var b = NewObject();
+  ZAVListValZAVBaseUnknown_var objects;
+  objects.Append(a);
+  objects.Append(a);
+  objects.Append(b);
+  EXPECT_EQ(set->SetObjectValues("p", objects), S_OK);
+  objects.RemoveAll();
+  EXPECT_EQ(a->GetReferenceCount(), 3u);
+  EXPECT_EQ(b->GetReferenceCount(), 2u);
+  {
+    ZAVListValZAVBaseUnknown_var read;
+    EXPECT_EQ(set->GetObjectValues("p", read), S_OK);
+    EXPECT_EQ(a->GetReferenceCount(), 5u);
+    EXPECT_EQ(b->GetReferenceCount(), 3u);
+  }
+  EXPECT_EQ(a->GetReferenceCount(), 3u);
+  EXPECT_EQ(b->GetReferenceCount(), 2u);
+}
+
+TEST_F(ZAVFmtParameterSetObjects, singleRead_releasesWhatItsOutHandleHeld) {
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  EXPECT_EQ(set->SetIntegerValue("integer", 1), S_OK);
+  EXPECT_EQ(set->SetObjectValues("empty", ZAVListValZAVBaseUnknown_var()), S_OK);
+  for (const char* name : {"absent", "integer", "empty"}) {
+    SCOPED_TRACE(name);
+    ZAVBaseUnknown_var out = NewObject();
+    set->GetObjectValue(name, out);
+    EXPECT_FALSE(out);
+    EXPECT_EQ(ValueObject::Alive, 0);
+  }
+}
+
+TEST(ZAVFmtParameterSet, names_areComparedExactlyAndEachKeepsItsKind) {
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  EXPECT_EQ(set->SetIntegerValue("a", 1), S_OK);
+  EXPECT_EQ(set->SetRealValue("A", 2.0), S_OK);
+  EXPECT_EQ(set->SetStringValue("a ", "three"), S_OK);
+  EXPECT_EQ(set->SetIntegerValue("", 4), S_OK);
+  EXPECT_EQ(set->SetRealValue("\xC3\xA0", 5.0), S_OK);
+  EXPECT_EQ(set->SetRealValue("a", 9.0), E_FAIL);
+
+  int i = 0;
+  double d = 0;
+  ZAVUnicodeString s;
+  EXPECT_EQ(set->GetIntegerValue("a", i), S_OK);
+  EXPECT_EQ(i, 1);
+  EXPECT_EQ(set->GetRealValue("A", d), S_OK);
+  EXPECT_EQ(d, 2.0);
+  EXPECT_EQ(set->GetStringValue("a ", s), S_OK);
+  EXPECT_EQ(s, "three");
+  EXPECT_EQ(set->GetIntegerValue("", i), S_OK);
+  EXPECT_EQ(i, 4);
+  EXPECT_EQ(set->GetRealValue("\xC3\xA0", d), S_OK);
+  EXPECT_EQ(d, 5.0);
+  EXPECT_EQ(set->GetRealValue("a", d), E_FAIL);
+  EXPECT_EQ(set->GetRealValue("b", d), S_FALSE);
+}
+
+TEST(ZAVFmtParameterSet, strings_areCopiesBothWays) {
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  ZAVUnicodeString name("name");
+  ZAVListValZAVUnicodeString values;
+  values.Append("value");
+  EXPECT_EQ(set->SetStringValues(name, values), S_OK);
+  name = "changed";
+  values[1] = "changed";
+  ZAVListValZAVUnicodeString read;
+  EXPECT_EQ(set->GetStringValues("name", read), S_OK);
+  read[1] = "changed";
+  ZAVUnicodeString value;
+  EXPECT_EQ(set->GetStringValue("name", value), S_OK);
+  EXPECT_EQ(value, "value");
+}
+
+TEST(ZAVFmtParameterSet, lastRelease_destroysTheSetItsHoldersAndTheirCollections) {
+  const long components = ZAVStandIn::LiveComponents();
+  const long allocations = ZAVStandIn::LiveAllocations();
+  ZAVBaseUnknown* created = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->GetReferenceCount(), 1u);
+  EXPECT_EQ(ZAVStandIn::LiveComponents(), components + 1);  // the temporary ZAVObject is gone
+  auto* set = static_cast<ZAVIFmtParameterSet*>(created);
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    set->SetIntegerValue(name.c_str(), i);
+    set->SetIntegerValue(name.c_str(), i + 1);  // replaces the collection
+    set->SetRealValue((name + "r").c_str(), i);
+    set->SetStringValue((name + "s").c_str(), "s");
+    set->SetObjectValue((name + "o").c_str(), ZAVBaseUnknown_var(created));  // the set holding itself
+    set->SetObjectValues((name + "o").c_str(), ZAVListValZAVBaseUnknown_var());
+  }
+  EXPECT_GT(ZAVStandIn::LiveComponents(), components + 1);  // the holders
+  EXPECT_EQ(created->Release(), 0u);
+  EXPECT_EQ(ZAVStandIn::LiveComponents(), components);
+  EXPECT_EQ(ZAVStandIn::LiveAllocations(), allocations);
+}
+
+}  // namespace

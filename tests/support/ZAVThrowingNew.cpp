@@ -1,0 +1,35 @@
+#include "ZAVThrowingNew.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> countdown{0};  // allocations left before the failing one; 0 for none
+std::atomic<bool> thrown{false};
+}  // namespace
+
+void ZAVFmtTest::FailNthNew(int nth) {
+  thrown = false;
+  countdown = nth > 0 ? nth : 0;
+}
+
+bool ZAVFmtTest::StopFailingNew() {
+  countdown = 0;
+  return thrown.exchange(false);
+}
+
+void* operator new(std::size_t size) {
+  long left = countdown.load();
+  while (left > 0 && !countdown.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left == 1) {
+    thrown = true;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

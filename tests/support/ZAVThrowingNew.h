@@ -1,0 +1,28 @@
+// Failure injection for the global operator new of a test executable (Linux:
+// the replacement in the executable also serves the shared libraries), so that
+// the collections of the platform stand-in throw std::bad_alloc on demand.
+#pragma once
+
+namespace ZAVFmtTest {
+
+// Makes the nth global operator new from now throw std::bad_alloc; 1 is the
+// next one, 0 or less cancels a pending failure.
+void FailNthNew(int nth);
+// Cancels a pending failure; true when one was thrown since FailNthNew.
+bool StopFailingNew();
+
+// Calls operation with the 1st, 2nd, ... allocation failing in turn, and
+// check(result, failed) after each call, until a call makes no allocation that
+// fails. Returns the number of failing calls made.
+template <class Operation, class Check>
+int ForEachFailingNew(Operation operation, Check check) {
+  for (int nth = 1;; ++nth) {
+    FailNthNew(nth);
+    auto result = operation();
+    const bool failed = StopFailingNew();
+    check(result, failed);
+    if (!failed) return nth - 1;
+  }
+}
+
+}  // namespace ZAVFmtTest
