@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: Linux with g++ and clang, and
-# 64-bit Windows cross-built with mingw-w64 and run under Wine.
+# Builds everything and runs every test:
+#   Linux, g++ 12: the whole suite, then again under valgrind memcheck;
+#   Linux, clang 14: the whole suite under AddressSanitizer and
+#     UndefinedBehaviorSanitizer (leak detection on, halting on the first error),
+#     then the concurrency tests under ThreadSanitizer;
+#   64-bit Windows, cross-built with mingw-w64: the whole suite under Wine;
+#   the fuzz harnesses, each fuzzed for a bounded time (ZAV_FUZZ_SECONDS, 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-for preset in linux-gcc linux-clang windows; do
-  echo "=== build: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
+stage() { echo; echo "=== $*"; }
 
-echo "=== tests: linux-gcc"
+stage "linux-gcc: build and test"
+cmake --preset linux-gcc >/dev/null
+cmake --build --preset linux-gcc -j "$jobs"
 ctest --preset linux-gcc -j "$jobs"
-echo "=== tests: linux-clang"
-ctest --preset linux-clang -j "$jobs"
 
-echo "=== tests: windows (Wine)"
+stage "linux-gcc: valgrind memcheck"
+# Left out: the export check (runs cmake, not our code) and the tests that
+# replace operator new, which valgrind replaces itself.
+ctest --test-dir build/linux-gcc -T memcheck -E ZAVFmtExportsTest -LE own-allocator -j "$jobs" --output-on-failure
+
+stage "asan (clang 14, AddressSanitizer + UndefinedBehaviorSanitizer): build and test"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+stage "tsan (clang 14, ThreadSanitizer): concurrency tests"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target ZAVFmtFirstUseTest ZAVFmtMetaRaceTest ZAVFmtConcurrencyTest
+ctest --preset tsan -L concurrency -j "$jobs"
+
+stage "windows (mingw-w64, Wine): build and test"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >/dev/null 2>&1 || true
 ctest --preset windows -j "$jobs"
+
+stage "fuzz (libFuzzer, clang 14)"
+bash scripts/fuzz.sh "${ZAV_FUZZ_SECONDS:-60}"
+
+stage "all stages passed"

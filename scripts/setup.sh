@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix wine wine64
   libudunits2-dev udunits-bin
+  valgrind libclang-rt-14-dev
 )
 
 missing=()
