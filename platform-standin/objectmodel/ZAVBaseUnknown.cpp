@@ -4,6 +4,7 @@
 #include "ZAVMetaClass.h"
 #include "ZAVObjectModel.h"
 #include "ZAVStandIn.h"
+#include "ZAVStandInInternal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,8 @@ void* Allocate(std::size_t size) noexcept {
 }
 
 void Deallocate(void* p) noexcept { std::free(p); }
+
+void internal::ExcludeFromLiveCount(long n) noexcept { liveComponents.fetch_sub(n, std::memory_order_relaxed); }
 
 }  // namespace ZAVStandIn
 
