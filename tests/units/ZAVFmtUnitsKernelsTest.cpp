@@ -1,0 +1,109 @@
+// The per-element loops: the baseline and AVX2 paths give the same bits as
+// a plain scalar oracle, element by element, on every length that exercises
+// the vector body and its remainder, and on special values.
+#include "ZAVFmtUnitsKernels.h"
+
+#include "ZAVUnitsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+using ZAVUnitsTest::Bits;
+
+namespace {
+
+typedef void (*Kernel)(double*, std::size_t, double, double) noexcept;
+
+double FromOracle(double v, double factor, double offset) {
+  volatile double scaled = factor * v;
+  return scaled + offset;
+}
+
+double ToOracle(double v, double factor, double offset) {
+  volatile double shifted = v - offset;
+  return shifted / factor;
+}
+
+std::vector<double> Values(std::size_t count) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double special[] = {0.0,
+                            -0.0,
+                            inf,
+                            -inf,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::signaling_NaN(),
+                            std::numeric_limits<double>::denorm_min(),
+                            -std::numeric_limits<double>::denorm_min() * 12345.0,
+                            std::numeric_limits<double>::min() / 3.0,
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::max(),
+                            1.0 + std::ldexp(1.0, -30),
+                            491.67,
+                            32.0};
+  std::mt19937_64 random(count);
+  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-1074, 1023);
+  std::vector<double> values(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (random() % 4 == 0)
+      values[i] = special[random() % (sizeof special / sizeof special[0])];
+    else
+      values[i] = std::ldexp(mantissa(random), exponent(random));
+  }
+  return values;
+}
+
+struct Factors {
+  double factor;
+  double offset;
+};
+const Factors kFactors[] = {
+    {1000.0, 0.0},
+    {1.8, -459.67},
+    {1.0 + 0x1p-30, -(1.0 + 0x1p-29)},
+    {1e-300, 4.9e-320},
+    {-1.0, -0.0},
+    {0.0, 1.0},
+    {std::numeric_limits<double>::infinity(), 0.0},
+};
+const std::size_t kLengths[] = {0, 1, 3, 4, 7, 8, 9, 17, 1000003};
+
+void CheckPath(Kernel kernel, double (*oracle)(double, double, double), const char* path) {
+  for (std::size_t length : kLengths) {
+    // One element of slack on each side: a misaligned start, and a guard.
+    std::vector<double> source = Values(length + 2);
+    for (const Factors& f : kFactors) {
+      std::vector<double> values = source;
+      kernel(values.data() + 1, length, f.factor, f.offset);
+      ASSERT_EQ(Bits(values[0]), Bits(source[0])) << path;
+      ASSERT_EQ(Bits(values[length + 1]), Bits(source[length + 1])) << path << " length " << length;
+      for (std::size_t i = 1; i <= length; ++i)
+        ASSERT_EQ(Bits(values[i]), Bits(oracle(source[i], f.factor, f.offset)))
+            << path << " length " << length << " at " << i << " value " << source[i] << " factor " << f.factor;
+    }
+  }
+}
+
+TEST(UnitsKernels, BaselinePath_matchesScalarOracleBitForBit) {
+  CheckPath(ZAVFmtUnitsKernels::FromMKSBaseline, FromOracle, "FromMKSBaseline");
+  CheckPath(ZAVFmtUnitsKernels::ToMKSBaseline, ToOracle, "ToMKSBaseline");
+}
+
+TEST(UnitsKernels, AVX2Path_matchesScalarOracleBitForBit) {
+  if (!ZAVFmtUnitsKernels::HasAVX2()) GTEST_SKIP() << "no AVX2 on this machine";
+  CheckPath(ZAVFmtUnitsKernels::FromMKSAVX2, FromOracle, "FromMKSAVX2");
+  CheckPath(ZAVFmtUnitsKernels::ToMKSAVX2, ToOracle, "ToMKSAVX2");
+}
+
+TEST(UnitsKernels, DispatchedPath_matchesScalarOracleBitForBit) {
+  CheckPath(ZAVFmtUnitsKernels::FromMKS, FromOracle, "FromMKS");
+  CheckPath(ZAVFmtUnitsKernels::ToMKS, ToOracle, "ToMKS");
+}
+
+}  // namespace
