@@ -27,8 +27,18 @@ public:
   ZAVUnicodeString& operator=(ZAVUnicodeString&&) noexcept = default;
   ~ZAVUnicodeString() = default;
 
-  bool operator==(const ZAVUnicodeString& other) const noexcept { return _Units == other._Units; }
-  bool operator!=(const ZAVUnicodeString& other) const noexcept { return _Units != other._Units; }
+  // Lengths first, then code units up to the first difference: cheap enough
+  // for linear searches over lists of names.
+  bool operator==(const ZAVUnicodeString& other) const noexcept {
+    std::size_t n = _Units.size();
+    if (n != other._Units.size()) return false;
+    const char16_t* a = _Units.data();
+    const char16_t* b = other._Units.data();
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  bool operator!=(const ZAVUnicodeString& other) const noexcept { return !(*this == other); }
   // Equal to the string that text (UTF-8, null for empty) would make.
   bool operator==(const char* text) const;
   bool operator!=(const char* text) const { return !(*this == text); }

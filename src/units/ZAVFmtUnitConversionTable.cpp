@@ -66,21 +66,13 @@ HRESULT ZAVFmtUnitConversionTable::Initialize(const ZAVListValZAVUnicodeString& 
   }
 }
 
-HRESULT ZAVFmtUnitConversionTable::FindFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset) {
-  try {
-    int p = _CachedMagnitudes.Locate(magnitude, 1);
-    if (p == 0) {
-      p = ComputeFactors(magnitude);
-      if (p == 0) return E_FAIL;
-    }
-    double f = _CachedFactors[p];
-    double o = _CachedOffsets[p];
-    factor = f;
-    offset = o;
-    return S_OK;
-  } catch (...) {
-    return E_FAIL;
-  }
+HRESULT ZAVFmtUnitConversionTable::FindUncachedFactors(const ZAVUnicodeString& magnitude, double& factor,
+                                                       double& offset) {
+  int p = ComputeFactors(magnitude);
+  if (p == 0) return E_FAIL;
+  factor = _CachedFactors[p];
+  offset = _CachedOffsets[p];
+  return S_OK;
 }
 
 int ZAVFmtUnitConversionTable::ComputeFactors(const ZAVUnicodeString& magnitude) {

@@ -26,7 +26,13 @@ public:
   // The magnitude's factor and offset, from the cache or computed and cached.
   // E_FAIL, with both left as they were and the cache unchanged, for a
   // magnitude the dictionary does not resolve.
-  HRESULT FindFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset);
+  HRESULT FindFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset) {
+    int p = _CachedMagnitudes.Locate(magnitude, 1);
+    if (p == 0) return FindUncachedFactors(magnitude, factor, offset);
+    factor = _CachedFactors[p];
+    offset = _CachedOffsets[p];
+    return S_OK;
+  }
   // Computes and caches the magnitude's factor and offset; the 1-based
   // position of the new cache entry, or 0 when nothing was cached.
   int ComputeFactors(const ZAVUnicodeString& magnitude);
@@ -35,6 +41,7 @@ public:
   HRESULT GetBaseLists(ZAVListValZAVUnicodeString& magnitudes, ZAVListValZAVUnicodeString& units) const;
 
 private:
+  HRESULT FindUncachedFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset);
   int AppendToCache(const ZAVUnicodeString& magnitude, double factor, double offset);
 
   double _Scales[10];

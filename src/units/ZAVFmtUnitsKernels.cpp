@@ -55,11 +55,11 @@ void ToMKSFirst(double* values, std::size_t count, double factor, double offset)
 
 }  // namespace
 
-void FromMKS(double* values, std::size_t count, double factor, double offset) noexcept {
+void FromMKSDispatched(double* values, std::size_t count, double factor, double offset) noexcept {
   fromMKS.load(std::memory_order_relaxed)(values, count, factor, offset);
 }
 
-void ToMKS(double* values, std::size_t count, double factor, double offset) noexcept {
+void ToMKSDispatched(double* values, std::size_t count, double factor, double offset) noexcept {
   toMKS.load(std::memory_order_relaxed)(values, count, factor, offset);
 }
 

@@ -102,8 +102,20 @@ TEST(UnitsKernels, AVX2Path_matchesScalarOracleBitForBit) {
 }
 
 TEST(UnitsKernels, DispatchedPath_matchesScalarOracleBitForBit) {
-  CheckPath(ZAVFmtUnitsKernels::FromMKS, FromOracle, "FromMKS");
-  CheckPath(ZAVFmtUnitsKernels::ToMKS, ToOracle, "ToMKS");
+  CheckPath(ZAVFmtUnitsKernels::FromMKSDispatched, FromOracle, "FromMKSDispatched");
+  CheckPath(ZAVFmtUnitsKernels::ToMKSDispatched, ToOracle, "ToMKSDispatched");
+}
+
+void FromMKSInline(double* values, std::size_t count, double factor, double offset) noexcept {
+  ZAVFmtUnitsKernels::FromMKS(values, count, factor, offset);
+}
+void ToMKSInline(double* values, std::size_t count, double factor, double offset) noexcept {
+  ZAVFmtUnitsKernels::ToMKS(values, count, factor, offset);
+}
+
+TEST(UnitsKernels, InlinePath_shortAndLongArrays_matchScalarOracleBitForBit) {
+  CheckPath(FromMKSInline, FromOracle, "FromMKS");
+  CheckPath(ToMKSInline, ToOracle, "ToMKS");
 }
 
 }  // namespace
