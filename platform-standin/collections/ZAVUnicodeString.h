@@ -7,6 +7,8 @@
 #include "ZAVUnicodeChar.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 class ZAVPLATFORM_API ZAVUnicodeString {
@@ -27,14 +29,24 @@ public:
   ZAVUnicodeString& operator=(ZAVUnicodeString&&) noexcept = default;
   ~ZAVUnicodeString() = default;
 
-  // Lengths first, then code units up to the first difference: cheap enough
-  // for linear searches over lists of names.
+  // Cheap enough for linear searches over lists of names: the lengths, then
+  // the first code unit, which tells most names apart, then four code units
+  // at a time.
   bool operator==(const ZAVUnicodeString& other) const noexcept {
     std::size_t n = _Units.size();
     if (n != other._Units.size()) return false;
+    if (n == 0) return true;
     const char16_t* a = _Units.data();
     const char16_t* b = other._Units.data();
-    for (std::size_t i = 0; i < n; ++i)
+    if (a[0] != b[0]) return false;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, sizeof x);
+      std::memcpy(&y, b + i, sizeof y);
+      if (x != y) return false;
+    }
+    for (; i < n; ++i)
       if (a[i] != b[i]) return false;
     return true;
   }

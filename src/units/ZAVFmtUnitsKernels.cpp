@@ -1,6 +1,7 @@
 #include "ZAVFmtUnitsKernels.h"
 
 #include <atomic>
+#include <cmath>
 
 // Built with -ffp-contract=off, so that no multiplication and addition is
 // fused in either path: AVX2 without FMA is what the second path asks for.
@@ -24,11 +25,33 @@ __attribute__((always_inline)) inline void FromMKSLoop(double* values, std::size
   }
 }
 
+// The reciprocal of factor when multiplying by it gives, for every value,
+// exactly what dividing by factor gives: when factor is a power of two whose
+// reciprocal is finite. Zero otherwise.
+inline double ExactReciprocal(double factor) noexcept {
+  int exponent;
+  double mantissa = std::frexp(factor, &exponent);
+  double reciprocal = 1.0 / factor;
+  return (mantissa == 0.5 || mantissa == -0.5) && std::isfinite(reciprocal) ? reciprocal : 0.0;
+}
+
+// A division is many times dearer than a multiplication. Where the quotient
+// is exact either way (a factor of 1, or a power of two), the loop takes the
+// cheaper operation, with the same result bit for bit; otherwise it divides.
 __attribute__((always_inline)) inline void ToMKSLoop(double* values, std::size_t count, double factor,
                                                     double offset) noexcept {
-  for (std::size_t i = 0; i < count; ++i) {
-    double shifted = values[i] - offset;
-    values[i] = shifted / factor;
+  if (factor == 1.0) {
+    for (std::size_t i = 0; i < count; ++i) values[i] = values[i] - offset;
+  } else if (double reciprocal = ExactReciprocal(factor)) {
+    for (std::size_t i = 0; i < count; ++i) {
+      double shifted = values[i] - offset;
+      values[i] = shifted * reciprocal;
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      double shifted = values[i] - offset;
+      values[i] = shifted / factor;
+    }
   }
 }
 

@@ -71,6 +71,14 @@ const Factors kFactors[] = {
     {-1.0, -0.0},
     {0.0, 1.0},
     {std::numeric_limits<double>::infinity(), 0.0},
+    // Factors whose quotients the loops may take as products: 1 and powers
+    // of two, the smallest of them without a finite reciprocal.
+    {1.0, -273.15},
+    {0.5, 3.0},
+    {-4.0, 0.0},
+    {0x1p1023, 1.0},
+    {0x1p-1022, 0.0},
+    {std::numeric_limits<double>::denorm_min(), 0.0},
 };
 const std::size_t kLengths[] = {0, 1, 3, 4, 7, 8, 9, 17, 1000003};
 
