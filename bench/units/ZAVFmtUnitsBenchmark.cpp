@@ -26,9 +26,9 @@ ZAVListValZAVUnicodeString Names(std::initializer_list<const char*> names) {
 // factor 1 and offset -273.15, the same map as UDUNITS-2's K to degC.
 class Converter {
 public:
-  Converter() : _P(new ZAVFmtUnitsConverter) {
-    if (_P->SetBaseMagnitudesUnits(Names({"LENGTH", "MASS", "TIME", "TEMPRTRE"}), Names({"mm", "t", "s", "degC"})) !=
-        S_OK) {
+  explicit Converter(const char* temperature = "degC") : _P(new ZAVFmtUnitsConverter) {
+    if (_P->SetBaseMagnitudesUnits(Names({"LENGTH", "MASS", "TIME", "TEMPRTRE"}),
+                                   Names({"mm", "t", "s", temperature})) != S_OK) {
       std::fprintf(stderr, "base units rejected\n");
       std::abort();
     }
@@ -134,6 +134,20 @@ void BM_ToMKS_Converter(benchmark::State& state) {
   Finish(state, n);
 }
 
+// The same in degrees Fahrenheit: a factor that is no power of two, so that
+// every value takes a true division.
+void BM_ToMKS_ConverterDividing(benchmark::State& state) {
+  Converter converter("degF");
+  const ZAVUnicodeString temperature("TEMPRTRE");
+  std::size_t n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> values = Temperatures(n);
+  for (auto _ : state) {
+    converter->ConvertToMKS(values.data(), static_cast<int>(n), temperature);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, n);
+}
+
 void BM_ToMKS_Udunits(benchmark::State& state) {
   Udunits udunits;
   std::size_t n = static_cast<std::size_t>(state.range(0));
@@ -194,6 +208,7 @@ ZAV_UNITS_BENCHMARK(BM_FromMKS_Converter)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(
 ZAV_UNITS_BENCHMARK(BM_FromMKS_Udunits)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_FromMKS_PlainLoop)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_ToMKS_Converter)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
+ZAV_UNITS_BENCHMARK(BM_ToMKS_ConverterDividing)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_ToMKS_Udunits)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_ToMKS_PlainLoop)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_ThreeValues_Converter)->ArgName("cached")->Arg(8)->Arg(40);

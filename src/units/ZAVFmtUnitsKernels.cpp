@@ -1,11 +1,13 @@
 #include "ZAVFmtUnitsKernels.h"
 
 #include <atomic>
-#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // Built with -ffp-contract=off, so that no multiplication and addition is
 // fused in either path: AVX2 without FMA is what the second path asks for.
 #if defined(__x86_64__) || defined(_M_X64)
+#  include <immintrin.h>
 #  define ZAVFMT_UNITS_AVX2 1
 #  define ZAVFMT_TARGET_AVX2 __attribute__((target("avx2")))
 #else
@@ -15,8 +17,8 @@
 namespace ZAVFmtUnitsKernels {
 namespace {
 
-// One body for both paths, inlined into each, so that the compiler
-// vectorises it once for the baseline instruction set and once for AVX2.
+// The baseline path: plain loops that the compiler vectorises for the
+// baseline instruction set.
 __attribute__((always_inline)) inline void FromMKSLoop(double* values, std::size_t count, double factor,
                                                       double offset) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
@@ -26,13 +28,16 @@ __attribute__((always_inline)) inline void FromMKSLoop(double* values, std::size
 }
 
 // The reciprocal of factor when multiplying by it gives, for every value,
-// exactly what dividing by factor gives: when factor is a power of two whose
-// reciprocal is finite. Zero otherwise.
+// exactly what dividing by factor gives: when factor is a normal power of
+// two, whose reciprocal is a power of two as well (at worst the subnormal
+// 2^-1023). Zero otherwise. Plain bit tests, so that the AVX2 loops make no
+// call and keep everything in registers.
 inline double ExactReciprocal(double factor) noexcept {
-  int exponent;
-  double mantissa = std::frexp(factor, &exponent);
-  double reciprocal = 1.0 / factor;
-  return (mantissa == 0.5 || mantissa == -0.5) && std::isfinite(reciprocal) ? reciprocal : 0.0;
+  std::uint64_t bits;
+  std::memcpy(&bits, &factor, sizeof bits);
+  std::uint64_t exponent = (bits >> 52) & 0x7FF;
+  bool normalPowerOfTwo = (bits & 0xFFFFFFFFFFFFFull) == 0 && exponent != 0 && exponent != 0x7FF;
+  return normalPowerOfTwo ? 1.0 / factor : 0.0;
 }
 
 // A division is many times dearer than a multiplication. Where the quotient
@@ -101,12 +106,91 @@ bool HasAVX2() noexcept {
   return __builtin_cpu_supports("avx2");
 }
 
+namespace {
+
+// The element operations of the AVX2 path, each in a scalar form (for the
+// elements before the first 32-byte boundary and after the last full vector)
+// and a vector form; both round every operation on its own.
+struct FromMKSOp {
+  static double Scalar(double x, double factor, double offset) {
+    double scaled = factor * x;
+    return scaled + offset;
+  }
+  ZAVFMT_TARGET_AVX2 static __m256d Vector(__m256d x, __m256d factor, __m256d offset) {
+    return _mm256_add_pd(_mm256_mul_pd(factor, x), offset);
+  }
+};
+
+struct SubtractOp {
+  static double Scalar(double x, double, double offset) { return x - offset; }
+  ZAVFMT_TARGET_AVX2 static __m256d Vector(__m256d x, __m256d, __m256d offset) { return _mm256_sub_pd(x, offset); }
+};
+
+struct ScaleOp {  // by an exact reciprocal
+  static double Scalar(double x, double reciprocal, double offset) {
+    double shifted = x - offset;
+    return shifted * reciprocal;
+  }
+  ZAVFMT_TARGET_AVX2 static __m256d Vector(__m256d x, __m256d reciprocal, __m256d offset) {
+    return _mm256_mul_pd(_mm256_sub_pd(x, offset), reciprocal);
+  }
+};
+
+struct DivideOp {
+  static double Scalar(double x, double factor, double offset) {
+    double shifted = x - offset;
+    return shifted / factor;
+  }
+  ZAVFMT_TARGET_AVX2 static __m256d Vector(__m256d x, __m256d factor, __m256d offset) {
+    return _mm256_div_pd(_mm256_sub_pd(x, offset), factor);
+  }
+};
+
+// Unaligned vector loads that straddle cache lines cost about twice as much
+// as aligned ones, and arrays of doubles are often only 16-byte aligned: the
+// loop converts the elements before the first 32-byte boundary one by one,
+// then two vectors at a time. Everything stays in registers (no spill of a
+// 32-byte register to the stack, which 64-bit Windows would not align).
+template <class Op>
+ZAVFMT_TARGET_AVX2 inline __attribute__((always_inline)) void AVX2Loop(double* values, std::size_t count, double a,
+                                                                       double b) noexcept {
+  std::size_t i = 0;
+  std::uintptr_t address = reinterpret_cast<std::uintptr_t>(values);
+  if (address % alignof(double) == 0) {
+    std::size_t head = (32 - address % 32) % 32 / sizeof(double);
+    if (head > count) head = count;
+    for (; i < head; ++i) values[i] = Op::Scalar(values[i], a, b);
+    __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
+    for (; i + 8 <= count; i += 8) {
+      __m256d x0 = _mm256_load_pd(values + i);
+      __m256d x1 = _mm256_load_pd(values + i + 4);
+      _mm256_store_pd(values + i, Op::Vector(x0, va, vb));
+      _mm256_store_pd(values + i + 4, Op::Vector(x1, va, vb));
+    }
+    if (i + 4 <= count) {
+      _mm256_store_pd(values + i, Op::Vector(_mm256_load_pd(values + i), va, vb));
+      i += 4;
+    }
+  } else {
+    __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
+    for (; i + 4 <= count; i += 4) _mm256_storeu_pd(values + i, Op::Vector(_mm256_loadu_pd(values + i), va, vb));
+  }
+  for (; i < count; ++i) values[i] = Op::Scalar(values[i], a, b);
+}
+
+}  // namespace
+
 ZAVFMT_TARGET_AVX2 void FromMKSAVX2(double* values, std::size_t count, double factor, double offset) noexcept {
-  FromMKSLoop(values, count, factor, offset);
+  AVX2Loop<FromMKSOp>(values, count, factor, offset);
 }
 
 ZAVFMT_TARGET_AVX2 void ToMKSAVX2(double* values, std::size_t count, double factor, double offset) noexcept {
-  ToMKSLoop(values, count, factor, offset);
+  if (factor == 1.0)
+    AVX2Loop<SubtractOp>(values, count, factor, offset);
+  else if (double reciprocal = ExactReciprocal(factor))
+    AVX2Loop<ScaleOp>(values, count, reciprocal, offset);
+  else
+    AVX2Loop<DivideOp>(values, count, factor, offset);
 }
 
 #else

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -84,17 +85,35 @@ const std::size_t kLengths[] = {0, 1, 3, 4, 7, 8, 9, 17, 1000003};
 
 void CheckPath(Kernel kernel, double (*oracle)(double, double, double), const char* path) {
   for (std::size_t length : kLengths) {
-    // One element of slack on each side: a misaligned start, and a guard.
-    std::vector<double> source = Values(length + 2);
-    for (const Factors& f : kFactors) {
-      std::vector<double> values = source;
-      kernel(values.data() + 1, length, f.factor, f.offset);
-      ASSERT_EQ(Bits(values[0]), Bits(source[0])) << path;
-      ASSERT_EQ(Bits(values[length + 1]), Bits(source[length + 1])) << path << " length " << length;
-      for (std::size_t i = 1; i <= length; ++i)
-        ASSERT_EQ(Bits(values[i]), Bits(oracle(source[i], f.factor, f.offset)))
-            << path << " length " << length << " at " << i << " value " << source[i] << " factor " << f.factor;
+    // A guard element on each side, and starts at each offset from a 32-byte
+    // boundary (one for the longest array).
+    std::vector<double> source = Values(length + 5);
+    for (std::size_t start = 1; start <= (length > 1000 ? 1u : 4u); ++start) {
+      for (const Factors& f : kFactors) {
+        std::vector<double> values = source;
+        kernel(values.data() + start, length, f.factor, f.offset);
+        ASSERT_EQ(Bits(values[start - 1]), Bits(source[start - 1])) << path;
+        ASSERT_EQ(Bits(values[start + length]), Bits(source[start + length])) << path << " length " << length;
+        for (std::size_t i = start; i < start + length; ++i)
+          ASSERT_EQ(Bits(values[i]), Bits(oracle(source[i], f.factor, f.offset)))
+              << path << " length " << length << " start " << start << " at " << i << " value " << source[i]
+              << " factor " << f.factor;
+      }
     }
+  }
+}
+
+// Doubles that are not even 8-byte aligned (as in a packed record) take the
+// unaligned loop.
+void CheckMisaligned(Kernel kernel, double (*oracle)(double, double, double), const char* path) {
+  std::vector<double> source = Values(37);
+  std::vector<unsigned char> bytes(source.size() * sizeof(double) + 1);
+  std::memcpy(bytes.data() + 1, source.data(), source.size() * sizeof(double));
+  kernel(reinterpret_cast<double*>(bytes.data() + 1), source.size(), 1.8, -459.67);
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    double v;
+    std::memcpy(&v, bytes.data() + 1 + i * sizeof(double), sizeof v);
+    ASSERT_EQ(Bits(v), Bits(oracle(source[i], 1.8, -459.67))) << path << " at " << i;
   }
 }
 
@@ -107,6 +126,8 @@ TEST(UnitsKernels, AVX2Path_matchesScalarOracleBitForBit) {
   if (!ZAVFmtUnitsKernels::HasAVX2()) GTEST_SKIP() << "no AVX2 on this machine";
   CheckPath(ZAVFmtUnitsKernels::FromMKSAVX2, FromOracle, "FromMKSAVX2");
   CheckPath(ZAVFmtUnitsKernels::ToMKSAVX2, ToOracle, "ToMKSAVX2");
+  CheckMisaligned(ZAVFmtUnitsKernels::FromMKSAVX2, FromOracle, "FromMKSAVX2");
+  CheckMisaligned(ZAVFmtUnitsKernels::ToMKSAVX2, ToOracle, "ToMKSAVX2");
 }
 
 TEST(UnitsKernels, DispatchedPath_matchesScalarOracleBitForBit) {
