@@ -97,6 +97,27 @@ void BM_FromMKS_Converter(benchmark::State& state) {
   Finish(state, n);
 }
 
+// The same in degrees Fahrenheit: a factor other than 1, so that every value
+// takes a multiplication and an addition. The values grow by 1.8 at each
+// pass; they are put back every 256 passes, long before they overflow.
+void BM_FromMKS_ConverterScaling(benchmark::State& state) {
+  Converter converter("degF");
+  const ZAVUnicodeString temperature("TEMPRTRE");
+  std::size_t n = static_cast<std::size_t>(state.range(0));
+  const std::vector<double> initial = Temperatures(n);
+  std::vector<double> values = initial;
+  int passes = 0;
+  for (auto _ : state) {
+    converter->ConvertFromMKS(values.data(), static_cast<int>(n), temperature);
+    if (++passes == 256) {
+      std::copy(initial.begin(), initial.end(), values.begin());
+      passes = 0;
+    }
+    benchmark::ClobberMemory();
+  }
+  Finish(state, n);
+}
+
 void BM_FromMKS_Udunits(benchmark::State& state) {
   Udunits udunits;
   std::size_t n = static_cast<std::size_t>(state.range(0));
@@ -205,6 +226,7 @@ double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.
 
 #define ZAV_UNITS_BENCHMARK(f) BENCHMARK(f)->ComputeStatistics("min", Fastest)
 ZAV_UNITS_BENCHMARK(BM_FromMKS_Converter)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
+ZAV_UNITS_BENCHMARK(BM_FromMKS_ConverterScaling)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_FromMKS_Udunits)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_FromMKS_PlainLoop)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
 ZAV_UNITS_BENCHMARK(BM_ToMKS_Converter)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);

@@ -19,8 +19,14 @@ namespace {
 
 // The baseline path: plain loops that the compiler vectorises for the
 // baseline instruction set.
+// A factor of 1 leaves every value as it is (a signalling NaN is quieted by
+// the addition all the same), so only the offset is added.
 __attribute__((always_inline)) inline void FromMKSLoop(double* values, std::size_t count, double factor,
                                                       double offset) noexcept {
+  if (factor == 1.0) {
+    for (std::size_t i = 0; i < count; ++i) values[i] = values[i] + offset;
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     double scaled = factor * values[i];
     values[i] = scaled + offset;
@@ -121,6 +127,11 @@ struct FromMKSOp {
   }
 };
 
+struct AddOp {  // for a factor of 1
+  static double Scalar(double x, double, double offset) { return x + offset; }
+  ZAVFMT_TARGET_AVX2 static __m256d Vector(__m256d x, __m256d, __m256d offset) { return _mm256_add_pd(x, offset); }
+};
+
 struct SubtractOp {
   static double Scalar(double x, double, double offset) { return x - offset; }
   ZAVFMT_TARGET_AVX2 static __m256d Vector(__m256d x, __m256d, __m256d offset) { return _mm256_sub_pd(x, offset); }
@@ -149,7 +160,7 @@ struct DivideOp {
 // Unaligned vector loads that straddle cache lines cost about twice as much
 // as aligned ones, and arrays of doubles are often only 16-byte aligned: the
 // loop converts the elements before the first 32-byte boundary one by one,
-// then two vectors at a time. Everything stays in registers (no spill of a
+// then four vectors at a time. Everything stays in registers (no spill of a
 // 32-byte register to the stack, which 64-bit Windows would not align).
 template <class Op>
 ZAVFMT_TARGET_AVX2 inline __attribute__((always_inline)) void AVX2Loop(double* values, std::size_t count, double a,
@@ -161,16 +172,17 @@ ZAVFMT_TARGET_AVX2 inline __attribute__((always_inline)) void AVX2Loop(double* v
     if (head > count) head = count;
     for (; i < head; ++i) values[i] = Op::Scalar(values[i], a, b);
     __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
-    for (; i + 8 <= count; i += 8) {
+    for (; i + 16 <= count; i += 16) {
       __m256d x0 = _mm256_load_pd(values + i);
       __m256d x1 = _mm256_load_pd(values + i + 4);
+      __m256d x2 = _mm256_load_pd(values + i + 8);
+      __m256d x3 = _mm256_load_pd(values + i + 12);
       _mm256_store_pd(values + i, Op::Vector(x0, va, vb));
       _mm256_store_pd(values + i + 4, Op::Vector(x1, va, vb));
+      _mm256_store_pd(values + i + 8, Op::Vector(x2, va, vb));
+      _mm256_store_pd(values + i + 12, Op::Vector(x3, va, vb));
     }
-    if (i + 4 <= count) {
-      _mm256_store_pd(values + i, Op::Vector(_mm256_load_pd(values + i), va, vb));
-      i += 4;
-    }
+    for (; i + 4 <= count; i += 4) _mm256_store_pd(values + i, Op::Vector(_mm256_load_pd(values + i), va, vb));
   } else {
     __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
     for (; i + 4 <= count; i += 4) _mm256_storeu_pd(values + i, Op::Vector(_mm256_loadu_pd(values + i), va, vb));
@@ -181,7 +193,10 @@ ZAVFMT_TARGET_AVX2 inline __attribute__((always_inline)) void AVX2Loop(double* v
 }  // namespace
 
 ZAVFMT_TARGET_AVX2 void FromMKSAVX2(double* values, std::size_t count, double factor, double offset) noexcept {
-  AVX2Loop<FromMKSOp>(values, count, factor, offset);
+  if (factor == 1.0)
+    AVX2Loop<AddOp>(values, count, factor, offset);
+  else
+    AVX2Loop<FromMKSOp>(values, count, factor, offset);
 }
 
 ZAVFMT_TARGET_AVX2 void ToMKSAVX2(double* values, std::size_t count, double factor, double offset) noexcept {
