@@ -26,7 +26,9 @@ public:
   // The magnitude's factor and offset, from the cache or computed and cached.
   // E_FAIL, with both left as they were and the cache unchanged, for a
   // magnitude the dictionary does not resolve.
-  HRESULT FindFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset) {
+  // In line in the converter's conversions: a cache hit costs no call.
+  __attribute__((always_inline)) HRESULT FindFactors(const ZAVUnicodeString& magnitude, double& factor,
+                                                     double& offset) {
     int p = _CachedMagnitudes.Locate(magnitude, 1);
     if (p == 0) return FindUncachedFactors(magnitude, factor, offset);
     factor = _CachedFactors[p];
