@@ -5,7 +5,7 @@
 #include <cstring>
 
 // Built with -ffp-contract=off, so that no multiplication and addition is
-// fused in either path: AVX2 without FMA is what the second path asks for.
+// ever fused; the second path is AVX2 alone, without FMA instructions.
 #if defined(__x86_64__) || defined(_M_X64)
 #  include <immintrin.h>
 #  define ZAVFMT_UNITS_AVX2 1
@@ -18,9 +18,9 @@ namespace ZAVFmtUnitsKernels {
 namespace {
 
 // The baseline path: plain loops that the compiler vectorises for the
-// baseline instruction set.
-// A factor of 1 leaves every value as it is (a signalling NaN is quieted by
-// the addition all the same), so only the offset is added.
+// baseline instruction set. Multiplying by a factor of 1 leaves every value
+// as it is (a signalling NaN is quieted by the addition all the same), so
+// then only the offset is added.
 __attribute__((always_inline)) inline void FromMKSLoop(double* values, std::size_t count, double factor,
                                                       double offset) noexcept {
   if (factor == 1.0) {
