@@ -7,6 +7,7 @@
 #include "ZAVUnicodeChar.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,11 +29,26 @@ public:
   ZAVUnicodeString& operator=(ZAVUnicodeString&&) noexcept = default;
   ~ZAVUnicodeString() = default;
 
-  // Code unit by code unit. The units are compared as raw memory, which for
-  // equality is the same and much faster than the character traits' loop.
+  // Cheap enough for linear searches over lists of names: the lengths, then
+  // the first code unit, which tells most names apart, then four code units
+  // at a time.
   bool operator==(const ZAVUnicodeString& other) const noexcept {
-    return _Units.size() == other._Units.size() &&
-           std::memcmp(_Units.data(), other._Units.data(), _Units.size() * sizeof(char16_t)) == 0;
+    std::size_t n = _Units.size();
+    if (n != other._Units.size()) return false;
+    if (n == 0) return true;
+    const char16_t* a = _Units.data();
+    const char16_t* b = other._Units.data();
+    if (a[0] != b[0]) return false;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, sizeof x);
+      std::memcpy(&y, b + i, sizeof y);
+      if (x != y) return false;
+    }
+    for (; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
   bool operator!=(const ZAVUnicodeString& other) const noexcept { return !(*this == other); }
   // Equal to the string that text (UTF-8, null for empty) would make.

@@ -4,6 +4,7 @@
 #include "ZAVMetaClass.h"
 #include "ZAVObjectModel.h"
 #include "ZAVStandIn.h"
+#include "ZAVStandInInternal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,8 @@ void Deallocate(void* p) noexcept {
   liveAllocations.fetch_sub(1);
   std::free(p);
 }
+
+void internal::ExcludeFromLiveCount(long n) noexcept { liveComponents.fetch_sub(n, std::memory_order_relaxed); }
 
 }  // namespace ZAVStandIn
 

@@ -14,7 +14,9 @@ class ZAVBaseUnknown;
 
 namespace ZAVStandIn {
 
-// Number of ZAVBaseUnknown objects alive now.
+// Number of ZAVBaseUnknown objects alive now, not counting those that the
+// platform keeps for the whole process (the process's parameter dictionary
+// and its catalogue).
 ZAVPLATFORM_API long LiveComponents();
 
 // Makes the nth allocation from now through the platform's allocators

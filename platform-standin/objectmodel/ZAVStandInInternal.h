@@ -1,0 +1,13 @@
+// Hooks shared between parts of the stand-in; not for use outside it.
+#pragma once
+
+namespace ZAVStandIn {
+namespace internal {
+
+// Takes n live components out of the count that LiveComponents reports:
+// objects that the platform itself keeps for the whole process (the
+// knowledge layer's catalogue), which no test case owns.
+void ExcludeFromLiveCount(long n) noexcept;
+
+}  // namespace internal
+}  // namespace ZAVStandIn

@@ -1,0 +1,110 @@
+// The unit conversion table when the ordinary allocator fails part way: it
+// reports a failure, throws nothing, and its cache never pairs a magnitude
+// with another's factor or offset. This executable replaces the global
+// operator new so that the nth allocation from a chosen moment throws.
+#include "ZAVFmtUnitConversionTable.h"
+
+#include "ZAVUnitsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace {
+long failIn = 0;  // the allocation that throws, counted from now; 0 for none
+
+// Out of line, so that the compiler pairs no inlined free with operator new.
+[[gnu::noinline]] void* Allocate(std::size_t size) {
+  if (failIn > 0 && --failIn == 0) throw std::bad_alloc();
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+[[gnu::noinline]] void Free(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, std::size_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { Free(p); }
+
+namespace {
+
+using Pair = std::pair<double, double>;
+using ZAVUnitsTest::Names;
+
+Pair Factors(ZAVFmtUnitConversionTable& table, const char* magnitude) {
+  double factor = -7.0, offset = -7.0;
+  EXPECT_EQ(table.FindFactors(magnitude, factor, offset), S_OK) << magnitude;
+  return {factor, offset};
+}
+
+class UnitConversionTableAllocation : public testing::Test {
+protected:
+  ~UnitConversionTableAllocation() override { failIn = 0; }
+
+  ZAVIParmDictionary_var _Dictionary = ZAVUnitsTest::MakeDictionary();
+  ZAVScopedParmDictionary _Scope{_Dictionary};
+};
+
+TEST_F(UnitConversionTableAllocation, Initialize_allocationFails_reportsFailure) {
+  for (long nth = 1;; ++nth) {
+    ZAVFmtUnitConversionTable table;
+    ZAVListValZAVUnicodeString magnitudes = Names({"LEN", "TEMPRTRE"}), units = Names({"y", "C"});
+    failIn = nth;
+    HRESULT hr = table.Initialize(magnitudes, units);
+    bool failed = failIn == 0;
+    failIn = 0;
+    if (!failed) {
+      EXPECT_EQ(hr, S_OK);
+      break;
+    }
+    // A failure that did not touch the table's own work may still succeed.
+    if (hr == S_OK) {
+      EXPECT_EQ(Factors(table, "TEMPRTRE"), Pair(1.0, -273.15)) << nth;
+    }
+  }
+}
+
+TEST_F(UnitConversionTableAllocation, ComputeFactors_allocationFails_keepsTheCacheAligned) {
+  for (long nth = 1;; ++nth) {
+    ZAVFmtUnitConversionTable table;
+    ASSERT_EQ(table.Initialize(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
+    EXPECT_EQ(Factors(table, "SQR"), Pair(1e6, 0.0));
+    const ZAVUnicodeString temperature("TEMPRTRE");
+    double factor = -7.0, offset = -7.0;
+    failIn = nth;
+    HRESULT hr = table.FindFactors(temperature, factor, offset);
+    bool failed = failIn == 0;
+    failIn = 0;
+    if (hr == E_FAIL) {
+      EXPECT_EQ(Pair(factor, offset), Pair(-7.0, -7.0)) << nth;
+    }
+    // Whatever the cache kept, each name still gets its own factor and offset.
+    EXPECT_EQ(Factors(table, "INVSQR"), Pair(1e-6, 0.0)) << nth;
+    EXPECT_EQ(Factors(table, "TEMPRTRE"), Pair(1.0, -273.15)) << nth;
+    EXPECT_EQ(Factors(table, "SQR"), Pair(1e6, 0.0)) << nth;
+    if (!failed) {
+      EXPECT_EQ(hr, S_OK);
+      EXPECT_GT(nth, 2);  // the name and at least one column had to grow
+      break;
+    }
+  }
+}
+
+TEST_F(UnitConversionTableAllocation, GetBaseLists_allocationFails_reportsFailure) {
+  ZAVFmtUnitConversionTable table;
+  ASSERT_EQ(table.Initialize(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
+  ZAVListValZAVUnicodeString magnitudes, units;
+  failIn = 1;
+  EXPECT_EQ(table.GetBaseLists(magnitudes, units), E_FAIL);
+  failIn = 0;
+  EXPECT_EQ(table.GetBaseLists(magnitudes, units), S_OK);
+  EXPECT_EQ(magnitudes.Size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The units converter through its public surface, against a made-up
+// dictionary: the state without base units, the order of the checks, the
+// arithmetic of both directions, and failures.
+#include "ZAVFmtUnitsConverter.h"
+
+#include "ZAVUnitsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using ZAVUnitsTest::Bits;
+using ZAVUnitsTest::Names;
+
+namespace {
+
+// A converter held by its creator's reference, given back at the end.
+class Converter {
+public:
+  Converter() : _P(new ZAVFmtUnitsConverter) {}
+  ~Converter() { _P->Release(); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ZAVFmtUnitsConverter* operator->() const { return _P; }
+
+private:
+  ZAVFmtUnitsConverter* _P;
+};
+
+class UnitsConverter : public testing::Test {
+protected:
+  ZAVIParmDictionary_var _Dictionary = ZAVUnitsTest::MakeDictionary();
+  ZAVScopedParmDictionary _Scope{_Dictionary};
+  Converter _Converter;
+};
+
+TEST_F(UnitsConverter, NewConverter_convertsNothingAndSucceeds) {
+  std::vector<double> values = {1.5, -2.0, 3.0};
+  EXPECT_EQ(_Converter->ConvertFromMKS(values.data(), 3, "LEN"), S_OK);
+  EXPECT_EQ(_Converter->ConvertToMKS(values.data(), 3, "NOSUCHMAG"), S_OK);
+  EXPECT_EQ(values, (std::vector<double>{1.5, -2.0, 3.0}));
+  EXPECT_EQ(_Converter->ConvertFromMKS(nullptr, 3, "LEN"), S_OK);
+  EXPECT_EQ(_Converter->ConvertToMKS(nullptr, 0, "LEN"), S_OK);
+
+  double factor = -7.0, offset = -7.0;
+  EXPECT_EQ(_Converter->GetConversionFactorsFromMKS("NOSUCHMAG", factor, offset), S_OK);
+  EXPECT_EQ(factor, 1.0);
+  EXPECT_EQ(offset, 0.0);
+
+  ZAVListValZAVUnicodeString magnitudes = Names({"a", "b"}), units = Names({"c"});
+  EXPECT_EQ(_Converter->GetBaseMagnitudesUnits(magnitudes, units), S_OK);
+  EXPECT_EQ(magnitudes.Size(), 0);
+  EXPECT_EQ(units.Size(), 0);
+}
+
+TEST_F(UnitsConverter, Convert_negativeCount_succeedsWithoutLookingFurther) {
+  double value = 2.0;
+  EXPECT_EQ(_Converter->ConvertFromMKS(nullptr, -1, "LEN"), S_OK);
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+  long before = ZAVKnowledgeStandIn::Calls();
+  EXPECT_EQ(_Converter->ConvertFromMKS(nullptr, -1, "NOSUCHMAG"), S_OK);
+  EXPECT_EQ(_Converter->ConvertToMKS(&value, -5, "LEN"), S_OK);
+  EXPECT_EQ(value, 2.0);
+  EXPECT_EQ(ZAVKnowledgeStandIn::Calls(), before);
+}
+
+TEST_F(UnitsConverter, Convert_nullValues_failsBeforeLookingUpTheMagnitude) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+  long before = ZAVKnowledgeStandIn::Calls();
+  EXPECT_EQ(_Converter->ConvertFromMKS(nullptr, 0, "LEN"), E_FAIL);
+  EXPECT_EQ(_Converter->ConvertToMKS(nullptr, 2, "LEN"), E_FAIL);
+  EXPECT_EQ(ZAVKnowledgeStandIn::Calls(), before);
+}
+
+TEST_F(UnitsConverter, Convert_countZero_stillLooksUpAndCachesTheMagnitude) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+  double value = 4.0;
+  EXPECT_EQ(_Converter->ConvertFromMKS(&value, 0, "SQR"), S_OK);
+  EXPECT_EQ(value, 4.0);
+  EXPECT_EQ(_Converter->ConvertToMKS(&value, 0, "NOSUCHMAG"), E_FAIL);
+  long before = ZAVKnowledgeStandIn::Calls();
+  double factor, offset;
+  EXPECT_EQ(_Converter->GetConversionFactorsFromMKS("SQR", factor, offset), S_OK);
+  EXPECT_EQ(factor, 1e6);
+  EXPECT_EQ(ZAVKnowledgeStandIn::Calls(), before);
+}
+
+TEST_F(UnitsConverter, Convert_unresolvedMagnitude_failsLeavingValues) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+  double values[2] = {1.0, 2.0};
+  for (const char* m : {"NOSUCHMAG", "BLANK"}) {
+    EXPECT_EQ(_Converter->ConvertFromMKS(values, 2, m), E_FAIL) << m;
+    EXPECT_EQ(_Converter->ConvertToMKS(values, 2, m), E_FAIL) << m;
+    double factor = -7.0, offset = -8.0;
+    EXPECT_EQ(_Converter->GetConversionFactorsFromMKS(m, factor, offset), E_FAIL) << m;
+    EXPECT_EQ(factor, -7.0);
+    EXPECT_EQ(offset, -8.0);
+  }
+  EXPECT_EQ(values[0], 1.0);
+  EXPECT_EQ(values[1], 2.0);
+}
+
+TEST_F(UnitsConverter, Convert_unitOfAThousand_goesThereAndBack) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+  double values[2] = {1.5, -2.0};
+  EXPECT_EQ(_Converter->ConvertFromMKS(values, 2, "LEN"), S_OK);
+  EXPECT_EQ(values[0], 1500.0);
+  EXPECT_EQ(values[1], -2000.0);
+  EXPECT_EQ(_Converter->ConvertToMKS(values, 2, "LEN"), S_OK);
+  EXPECT_EQ(values[0], 1.5);
+  EXPECT_EQ(values[1], -2.0);
+}
+
+TEST_F(UnitsConverter, Convert_celsiusBase_offsetsTemperature) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"TEMPRTRE"}), Names({"C"})), S_OK);
+  double value = 300.0;
+  EXPECT_EQ(_Converter->ConvertFromMKS(&value, 1, "TEMPRTRE"), S_OK);
+  EXPECT_NEAR(value, 26.85, 1e-12);
+  value = 0.0;
+  EXPECT_EQ(_Converter->ConvertToMKS(&value, 1, "TEMPRTRE"), S_OK);
+  EXPECT_EQ(value, 273.15);
+}
+
+// Each length takes the vector loop, its remainder, or both; every element
+// is converted exactly once and nothing past the count is touched.
+TEST_F(UnitsConverter, Convert_arraysOfManyLengths_convertEveryElementOnce) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+  for (int count : {1, 3, 4, 7, 8, 9, 17}) {
+    std::vector<double> values(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = i + 0.5;
+    values.back() = -99.0;
+    ASSERT_EQ(_Converter->ConvertFromMKS(values.data(), count, "LEN"), S_OK);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], 1000.0 * (i + 0.5)) << count;
+    ASSERT_EQ(_Converter->ConvertToMKS(values.data(), count, "SQR"), S_OK);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(values[static_cast<std::size_t>(i)], (i + 0.5) / 1000.0) << count;
+    EXPECT_EQ(values.back(), -99.0) << count;
+  }
+}
+
+// factor 1 + 2^-30 and offset -(1 + 2^-29): for the value 1 + 2^-30 the
+// rounded product cancels the offset exactly, while a fused multiply-add
+// leaves 2^-60.
+TEST_F(UnitsConverter, ConvertFromMKS_multipliesThenAddsWithoutFusing) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"TEMPRTRE"}), Names({"fused"})), S_OK);
+  double factor, offset;
+  ASSERT_EQ(_Converter->GetConversionFactorsFromMKS("TEMPRTRE", factor, offset), S_OK);
+  ASSERT_EQ(factor, 1.0 + std::ldexp(1.0, -30));
+  ASSERT_EQ(offset, -(1.0 + std::ldexp(1.0, -29)));
+  double value = 1.0 + std::ldexp(1.0, -30);
+  ASSERT_NE(std::fma(factor, value, offset), 0.0);
+  std::vector<double> values(17, value);
+  ASSERT_EQ(_Converter->ConvertFromMKS(values.data(), 17, "TEMPRTRE"), S_OK);
+  for (double v : values) EXPECT_EQ(Bits(v), Bits(0.0));
+}
+
+// With the Rankine scale at temperature, 491.67 / 1.8 is 273.15, while
+// 491.67 * (1 / 1.8) is one unit in the last place above.
+TEST_F(UnitsConverter, ConvertToMKS_dividesByTheFactor) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"TEMPRTRE"}), Names({"R"})), S_OK);
+  volatile double factor = 1.8;
+  ASSERT_NE(491.67 * (1.0 / factor), 273.15);
+  std::vector<double> values(9, 491.67);
+  ASSERT_EQ(_Converter->ConvertToMKS(values.data(), 9, "TEMPRTRE"), S_OK);
+  for (double v : values) EXPECT_EQ(v, 273.15);
+}
+
+TEST_F(UnitsConverter, SetBaseMagnitudesUnits_secondTime_failsKeepingTheFirst) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN", "TIME"}), Names({"y", "msec"})), S_OK);
+  EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"x"})), E_FAIL);
+  ZAVListValZAVUnicodeString magnitudes, units;
+  EXPECT_EQ(_Converter->GetBaseMagnitudesUnits(magnitudes, units), S_OK);
+  ASSERT_EQ(magnitudes.Size(), 2);
+  ASSERT_EQ(units.Size(), 2);
+  EXPECT_TRUE(magnitudes[1] == "LEN" && magnitudes[2] == "TIME");
+  EXPECT_TRUE(units[1] == "y" && units[2] == "msec");
+  double factor, offset;
+  EXPECT_EQ(_Converter->GetConversionFactorsFromMKS("VEL", factor, offset), S_OK);
+  EXPECT_EQ(factor, 1.0);  // mm / ms
+}
+
+TEST_F(UnitsConverter, SetBaseMagnitudesUnits_afterARejectedAttempt_canStillSucceed) {
+  EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN", "TIME"}), Names({"y", "msec", "g"})), E_FAIL);
+  double value = 2.0;
+  EXPECT_EQ(_Converter->ConvertFromMKS(&value, 1, "LEN"), S_OK);  // still without base units
+  EXPECT_EQ(value, 2.0);
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"TIME"}), Names({"msec"})), S_OK);
+  ZAVListValZAVUnicodeString magnitudes, units;
+  _Converter->GetBaseMagnitudesUnits(magnitudes, units);
+  ASSERT_EQ(magnitudes.Size(), 1);
+  ASSERT_EQ(units.Size(), 1);
+  EXPECT_TRUE(magnitudes[1] == "TIME" && units[1] == "msec");
+}
+
+TEST_F(UnitsConverter, SetBaseMagnitudesUnits_noDictionary_failsAndStaysWithoutBaseUnits) {
+  {
+    ZAVScopedParmDictionary none{ZAVIParmDictionary_var()};
+    EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), E_FAIL);
+  }
+  EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+}
+
+TEST_F(UnitsConverter, Operations_knowledgeLayerThrows_reportFailure) {
+  ZAVKnowledgeStandIn::ThrowOnCall(3);
+  EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), E_FAIL);
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
+  double value = 2.0;
+  ZAVKnowledgeStandIn::ThrowOnCall(1);
+  EXPECT_EQ(_Converter->ConvertFromMKS(&value, 1, "LEN"), E_FAIL);
+  EXPECT_EQ(value, 2.0);
+  EXPECT_EQ(_Converter->ConvertFromMKS(&value, 1, "LEN"), S_OK);
+  EXPECT_EQ(value, 2000.0);
+}
+
+}  // namespace
