@@ -7,6 +7,7 @@
 #include "ZAVFmtRegenerationContextServices.h"
 #include "ZAVFmtRepAccessServices.h"
 #include "ZAVFmtStringServices.h"
+#include "ZAVFmtUnitsConverter.h"
 #include "ZAVFmtUpdateContextServices.h"
 #include "ZAVIFmtDiagnosticSet.h"
 #include "ZAVIFmtParameterSet.h"
@@ -70,6 +71,26 @@ struct FilledParameterSet {
   }
   ZAVIFmtParameterSet* set;
 };
+
+// A converter whose model works in millimetres and degrees Celsius.
+struct MillimetreConverter {
+  MillimetreConverter() {
+    ZAVListValZAVUnicodeString magnitudes, units;
+    magnitudes.Append("LENGTH");
+    units.Append("mm");
+    magnitudes.Append("TEMPRTRE");
+    units.Append("degC");
+    EXPECT_EQ(converter->SetBaseMagnitudesUnits(magnitudes, units), S_OK);
+  }
+  ~MillimetreConverter() { converter->Release(); }
+  ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
+};
+
+ZAVListValZAVUnicodeString Names(std::initializer_list<const char*> names) {
+  ZAVListValZAVUnicodeString list;
+  for (const char* name : names) list.Append(name);
+  return list;
+}
 
 class Memento : public ZAVFmtMemento {
 public:
@@ -169,6 +190,80 @@ const Row kRows[] = {
        ZAVBaseUnknown_var out(p.set);
        EXPECT_EQ(p.set->GetObjectValue("o", out), S_OK);
        EXPECT_FALSE(out);
+     }},
+    // Units
+    {"ConvertFromMKS_negativeCount_isOkAndTouchesNothing",
+     [] {
+       MillimetreConverter c;
+       double values[] = {1.0, 2.0};
+       for (int count : {-1, INT_MIN}) {
+         EXPECT_EQ(c.converter->ConvertFromMKS(values, count, "LENGTH"), S_OK);
+         EXPECT_EQ(c.converter->ConvertToMKS(nullptr, count, "NOSUCHMAG"), S_OK);
+       }
+       EXPECT_EQ(values[0], 1.0);
+       EXPECT_EQ(values[1], 2.0);
+     }},
+    {"ConvertFromMKS_nullValues_isFail",
+     [] {
+       MillimetreConverter c;
+       EXPECT_EQ(c.converter->ConvertFromMKS(nullptr, 0, "LENGTH"), E_FAIL);
+       EXPECT_EQ(c.converter->ConvertToMKS(nullptr, 3, "LENGTH"), E_FAIL);
+     }},
+    {"ConvertFromMKS_unknownOrEmptyMagnitude_isFailAndTouchesNothing",
+     [] {
+       MillimetreConverter c;
+       double values[] = {1.5};
+       for (const char* name : {"NOSUCHMAG", "", "length"}) {
+         EXPECT_EQ(c.converter->ConvertFromMKS(values, 1, name), E_FAIL) << name;
+         double factor = 7.0, offset = 8.0;
+         EXPECT_EQ(c.converter->GetConversionFactorsFromMKS(name, factor, offset), E_FAIL);
+         EXPECT_EQ(factor, 7.0);
+         EXPECT_EQ(offset, 8.0);
+       }
+       EXPECT_EQ(values[0], 1.5);
+     }},
+    {"ConvertFromMKS_nanAndInfiniteValues_areConvertedAsNumbers",
+     [] {
+       MillimetreConverter c;
+       double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                          -std::numeric_limits<double>::infinity()};
+       EXPECT_EQ(c.converter->ConvertFromMKS(values, 3, "LENGTH"), S_OK);
+       EXPECT_TRUE(std::isnan(values[0]));
+       EXPECT_EQ(values[1], std::numeric_limits<double>::infinity());
+       EXPECT_EQ(values[2], -std::numeric_limits<double>::infinity());
+     }},
+    {"SetBaseMagnitudesUnits_listsOfDifferentSizes_isFailAndLeavesNoBaseUnits",
+     [] {
+       ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
+       EXPECT_EQ(converter->SetBaseMagnitudesUnits(Names({"LENGTH", "MASS"}), Names({"mm"})), E_FAIL);
+       ZAVListValZAVUnicodeString magnitudes = Names({"x"}), units = Names({"y"});
+       EXPECT_EQ(converter->GetBaseMagnitudesUnits(magnitudes, units), S_OK);
+       EXPECT_EQ(magnitudes.Size(), 0);
+       EXPECT_EQ(units.Size(), 0);
+       converter->Release();
+     }},
+    {"SetBaseMagnitudesUnits_unknownUnitOrMagnitude_isFail",
+     [] {
+       ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
+       EXPECT_EQ(converter->SetBaseMagnitudesUnits(Names({"LENGTH"}), Names({"furlongs"})), E_FAIL);
+       EXPECT_EQ(converter->SetBaseMagnitudesUnits(Names({"NOSUCHMAG"}), Names({"mm"})), E_FAIL);
+       EXPECT_EQ(converter->SetBaseMagnitudesUnits(Names({""}), Names({""})), E_FAIL);
+       converter->Release();
+     }},
+    {"SetBaseMagnitudesUnits_unitOfAnotherMagnitude_isFail",
+     [] {
+       ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
+       EXPECT_EQ(converter->SetBaseMagnitudesUnits(Names({"LENGTH"}), Names({"kg"})), E_FAIL);
+       EXPECT_EQ(converter->SetBaseMagnitudesUnits(Names({"PRESSURE"}), Names({"MPa"})), E_FAIL);  // not a base
+       converter->Release();
+     }},
+    {"SetBaseMagnitudesUnits_secondCall_isFailAndKeepsTheFirstUnits",
+     [] {
+       MillimetreConverter c;
+       EXPECT_EQ(c.converter->SetBaseMagnitudesUnits(Names({"LENGTH"}), Names({"m"})), E_FAIL);
+       double values[] = {1.0};
+       EXPECT_EQ(c.converter->ConvertFromMKS(values, 1, "LENGTH"), S_OK);
+       EXPECT_EQ(values[0], 1000.0);
      }},
     // Instantiation
     {"Instantiate_nullEmptyOrUnknownLateType_isNull",
