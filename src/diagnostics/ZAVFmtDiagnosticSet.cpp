@@ -7,17 +7,6 @@
 
 namespace {
 
-// Runs an operation on the collections; a failure of theirs (memory running
-// out) becomes E_FAIL instead of leaving the library.
-template <class Operation>
-HRESULT Guarded(Operation operation) noexcept {
-  try {
-    return operation();
-  } catch (...) {
-    return E_FAIL;
-  }
-}
-
 // Appends an entry that fill makes, and its level: both or, when either
 // fails, neither, so that the two lists stay in step.
 template <class Fill>
@@ -31,8 +20,6 @@ void AppendEntry(ZAVListValZAVListValZAVUnicodeString& entries, ZAVRawCollint& l
     throw;
   }
 }
-
-ZAVBaseUnknown* NoTie() { return nullptr; }
 
 }  // namespace
 
@@ -77,7 +64,7 @@ HRESULT ZAVFmtDiagnosticSet::AddGroupedDiagnostic(const ZAVUnicodeString& messag
                                                   const ZAVBaseUnknown*, int level) {
   ZAVListValZAVListValZAVUnicodeString* groups = Groups(level);
   if (!groups) return E_INVALIDARG;
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     const int count = groups->Size();
     for (int i = 1; i <= count; ++i) {
       ZAVListValZAVUnicodeString& group = (*groups)[i];
@@ -99,14 +86,14 @@ HRESULT ZAVFmtDiagnosticSet::AddGroupedDiagnostic(const ZAVUnicodeString& messag
 HRESULT ZAVFmtDiagnosticSet::AddDiagnostic(const ZAVUnicodeString& message, int level) {
   ZAVListValZAVUnicodeString* loose = LooseMessages(level);
   if (!loose) return S_OK;
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     loose->Append(message);
     return S_OK;
   });
 }
 
 HRESULT ZAVFmtDiagnosticSet::GetDiagnostics(ZAVListValZAVListValZAVUnicodeString& entries, ZAVRawCollint& levels) {
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     for (int level = 3; level >= 1; --level) {
       const ZAVListValZAVUnicodeString& loose = *LooseMessages(level);
       if (loose.Size() == 0) continue;
@@ -132,7 +119,7 @@ HRESULT ZAVFmtDiagnosticSet::InsertDiagnostic(const ZAVUnicodeString& message, i
   ZAVListValZAVUnicodeString* loose = LooseMessages(level);
   if (!loose) return S_OK;
   if (position < 1 || position > loose->Size() + 1) return E_INVALIDARG;
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     loose->InsertBefore(position, message);
     return S_OK;
   });
@@ -150,5 +137,6 @@ int ZAVFmtDiagnosticSet::GetDiagnosticCount(int level) {
 
 extern "C" IUnknown* CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet(ZAVBaseUnknown* object,
                                                                       ZAVBaseUnknown* requester) {
-  return ToCreateBOA(object, requester, ZAVFmtDiagnosticSet::MetaObject(), IID_ZAVIFmtDiagnosticSet, NoTie);
+  return ToCreateBOA(object, requester, ZAVFmtDiagnosticSet::MetaObject(), IID_ZAVIFmtDiagnosticSet,
+                     ZAVFmtFrame::NoTie);
 }

@@ -7,6 +7,8 @@ namespace ZAVFmtFrame {
 
 const char* const ModuleName = "ZAVFmtToolsBase";
 
+ZAVBaseUnknown* NoTie() { return nullptr; }
+
 namespace {
 
 // The cache is a plain pointer (it is part of each class's layout and

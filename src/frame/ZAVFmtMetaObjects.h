@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+class ZAVBaseUnknown;
 class ZAVMetaClass;
 class ZAVOMModule;
 
@@ -27,5 +28,21 @@ ZAVMetaClass* InterfaceMetaObject(ZAVMetaClass*& cache, const GUID& iid, const c
 // from the metaclass that interfaceMetaObject gives, with instances of size bytes.
 ZAVMetaClass* ImplementationMetaObject(ZAVMetaClass*& cache, ZAVMetaClass* (*interfaceMetaObject)(),
                                        const char* name, std::size_t size);
+
+// The function that the interface-creation functions hand to ToCreateBOA:
+// takes nothing and gives a null ZAVBaseUnknown*.
+ZAVBaseUnknown* NoTie();
+
+// Runs operation and returns its result; an exception from the platform's
+// collections (memory running out) becomes E_FAIL instead of leaving the
+// library.
+template <class Operation>
+HRESULT Guarded(Operation operation) noexcept {
+  try {
+    return operation();
+  } catch (...) {
+    return E_FAIL;
+  }
+}
 
 }  // namespace ZAVFmtFrame

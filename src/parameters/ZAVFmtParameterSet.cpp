@@ -6,23 +6,6 @@
 #include "ZAVFillDictionary.h"
 #include "ZAVMetaClass.h"
 
-namespace {
-
-// Runs an operation on the collections; a failure of theirs (memory running
-// out) becomes E_FAIL instead of leaving the library.
-template <class Operation>
-HRESULT Guarded(Operation operation) noexcept {
-  try {
-    return operation();
-  } catch (...) {
-    return E_FAIL;
-  }
-}
-
-ZAVBaseUnknown* NoTie() { return nullptr; }
-
-}  // namespace
-
 ZAVMetaClass* ZAVFmtParameterSet::_MetaObject = nullptr;
 
 ZAVFmtParameterSet::ZAVFmtParameterSet() = default;
@@ -65,7 +48,7 @@ HRESULT ZAVFmtParameterSet::Add(const ZAVUnicodeString& name, ZAVFmtParameterVal
 
 template <class Collection>
 HRESULT ZAVFmtParameterSet::SetValues(int kind, const ZAVUnicodeString& name, const Collection& values) {
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVFmtParameterValue* holder = Find(name);
     if (holder) {
       if (holder->GetKind() != kind) return E_FAIL;
@@ -85,7 +68,7 @@ HRESULT ZAVFmtParameterSet::SetValues(int kind, const ZAVUnicodeString& name, co
 
 template <class Collection>
 HRESULT ZAVFmtParameterSet::GetValues(int kind, const ZAVUnicodeString& name, Collection& values) const {
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     const ZAVFmtParameterValue* holder = Find(name);
     if (!holder) return S_FALSE;
     if (holder->GetKind() != kind) return E_FAIL;
@@ -97,7 +80,7 @@ HRESULT ZAVFmtParameterSet::GetValues(int kind, const ZAVUnicodeString& name, Co
 // interface, so that they follow whatever those do.
 
 HRESULT ZAVFmtParameterSet::SetIntegerValue(const ZAVUnicodeString& name, int value) {
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVRawCollint values(0);
     values.Append(value);
     return this->SetIntegerValues(name, values);
@@ -110,7 +93,7 @@ HRESULT ZAVFmtParameterSet::SetIntegerValues(const ZAVUnicodeString& name, const
 
 HRESULT ZAVFmtParameterSet::GetIntegerValue(const ZAVUnicodeString& name, int& value) {
   value = 0;
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVRawCollint values(0);
     const HRESULT result = this->GetIntegerValues(name, values);
     if (values.Size < 1) return result;
@@ -124,7 +107,7 @@ HRESULT ZAVFmtParameterSet::GetIntegerValues(const ZAVUnicodeString& name, ZAVRa
 }
 
 HRESULT ZAVFmtParameterSet::SetRealValue(const ZAVUnicodeString& name, double value) {
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVRawColldouble values(0);
     values.Append(value);
     return this->SetRealValues(name, values);
@@ -137,7 +120,7 @@ HRESULT ZAVFmtParameterSet::SetRealValues(const ZAVUnicodeString& name, const ZA
 
 HRESULT ZAVFmtParameterSet::GetRealValue(const ZAVUnicodeString& name, double& value) {
   value = 0.0;
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVRawColldouble values(0);
     const HRESULT result = this->GetRealValues(name, values);
     if (values.Size < 1) return result;
@@ -151,7 +134,7 @@ HRESULT ZAVFmtParameterSet::GetRealValues(const ZAVUnicodeString& name, ZAVRawCo
 }
 
 HRESULT ZAVFmtParameterSet::SetStringValue(const ZAVUnicodeString& name, const ZAVUnicodeString& value) {
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVListValZAVUnicodeString values;
     values.Append(value);
     return this->SetStringValues(name, values);
@@ -164,7 +147,7 @@ HRESULT ZAVFmtParameterSet::SetStringValues(const ZAVUnicodeString& name, const 
 
 HRESULT ZAVFmtParameterSet::GetStringValue(const ZAVUnicodeString& name, ZAVUnicodeString& value) {
   // The out string is not reset: it keeps what it held unless a value comes.
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVListValZAVUnicodeString values;
     const HRESULT result = this->GetStringValues(name, values);
     if (values.Size() < 1) return result;
@@ -178,7 +161,7 @@ HRESULT ZAVFmtParameterSet::GetStringValues(const ZAVUnicodeString& name, ZAVLis
 }
 
 HRESULT ZAVFmtParameterSet::SetObjectValue(const ZAVUnicodeString& name, const ZAVBaseUnknown_var& value) {
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVListValZAVBaseUnknown_var values;
     values.Append(value);
     return this->SetObjectValues(name, values);
@@ -191,7 +174,7 @@ HRESULT ZAVFmtParameterSet::SetObjectValues(const ZAVUnicodeString& name, const 
 
 HRESULT ZAVFmtParameterSet::GetObjectValue(const ZAVUnicodeString& name, ZAVBaseUnknown_var& value) {
   value = ZAVBaseUnknown_var();
-  return Guarded([&] {
+  return ZAVFmtFrame::Guarded([&] {
     ZAVListValZAVBaseUnknown_var values;
     const HRESULT result = this->GetObjectValues(name, values);
     if (values.Size() < 1) return result;
@@ -206,5 +189,6 @@ HRESULT ZAVFmtParameterSet::GetObjectValues(const ZAVUnicodeString& name, ZAVLis
 
 extern "C" IUnknown* CreateBOAZAVIFmtParameterSetZAVFmtParameterSet(ZAVBaseUnknown* object,
                                                                     ZAVBaseUnknown* requester) {
-  return ToCreateBOA(object, requester, ZAVFmtParameterSet::MetaObject(), IID_ZAVIFmtParameterSet, NoTie);
+  return ToCreateBOA(object, requester, ZAVFmtParameterSet::MetaObject(), IID_ZAVIFmtParameterSet,
+                     ZAVFmtFrame::NoTie);
 }
