@@ -126,6 +126,14 @@ TEST(UnitsKernels, AVX2Path_matchesScalarOracleBitForBit) {
   if (!ZAVFmtUnitsKernels::HasAVX2()) GTEST_SKIP() << "no AVX2 on this machine";
   CheckPath(ZAVFmtUnitsKernels::FromMKSAVX2, FromOracle, "FromMKSAVX2");
   CheckPath(ZAVFmtUnitsKernels::ToMKSAVX2, ToOracle, "ToMKSAVX2");
+}
+
+TEST(UnitsKernels, AVX2Path_doublesNotEvenEightByteAligned_matchScalarOracle) {
+  if (!ZAVFmtUnitsKernels::HasAVX2()) GTEST_SKIP() << "no AVX2 on this machine";
+#if defined(ZAV_SANITIZE_UNDEFINED)
+  // Such a pointer is outside the language; the sanitizer rightly rejects it.
+  GTEST_SKIP() << "misaligned doubles under UndefinedBehaviorSanitizer";
+#endif
   CheckMisaligned(ZAVFmtUnitsKernels::FromMKSAVX2, FromOracle, "FromMKSAVX2");
   CheckMisaligned(ZAVFmtUnitsKernels::ToMKSAVX2, ToOracle, "ToMKSAVX2");
 }
