@@ -23,7 +23,7 @@ for fuzzer in build/fuzz/bin/*Fuzzer; do
     tail -n 40 build/fuzz/"$name".log
     status=1
   fi
-  grep -E '^#[0-9]+ *DONE' build/fuzz/"$name".log || true
+  grep -E '^#[0-9]+[[:space:]]+DONE' build/fuzz/"$name".log || true
   grep -E 'stat::number_of_executed_units' build/fuzz/"$name".log || true
 done
 exit $status
