@@ -263,20 +263,23 @@ private:
         Error(TitleUsage, name + " needs an argument");
         return false;
       };
-      auto flag = [&]() -> bool {
-        if (!inlineValue) return true;
-        Error(TitleUsage, name + " takes no argument");
-        return false;
+      // A flag given a value is reported, and taken as given.
+      auto flag = [&]() {
+        if (inlineValue) Error(TitleUsage, name + " takes no argument");
       };
 
       if (name == "-h" || name == "--help") {
-        if (flag()) _Options.help = true;
+        flag();
+        _Options.help = true;
       } else if (name == "--version") {
-        if (flag()) _Options.version = true;
+        flag();
+        _Options.version = true;
       } else if (name == "--table") {
-        if (flag()) SetMode(Mode::Table, name);
+        flag();
+        SetMode(Mode::Table, name);
       } else if (name == "--no-convert") {
-        if (flag()) SetMode(Mode::NoConvert, name);
+        flag();
+        SetMode(Mode::NoConvert, name);
       } else if (name == "--from-mks" || name == "--to-mks") {
         if (argument()) {
           SetMode(name == "--from-mks" ? Mode::FromMKS : Mode::ToMKS, name + " " + value);

@@ -196,7 +196,8 @@ void AppendValue(std::string& out, double value) {
 
 HRESULT ConvertValues(const ZAVFmtUnitsConverter& converter, Direction direction,
                       const ZAVUnicodeString& magnitude, double* values, std::size_t count) {
-  if (direction == Direction::None) return S_OK;
+  // The converter takes no null array, not even of no values.
+  if (direction == Direction::None || count == 0) return S_OK;
   do {
     int n = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
     HRESULT hr = direction == Direction::FromMKS ? converter.ConvertFromMKS(values, n, magnitude)
