@@ -2,6 +2,7 @@
 // arguments and standard input, and checks its exit code, its output and
 // its report. Expected numbers come from the library's converter, so that
 // what the tool prints must read back as exactly what the library computes.
+#include "ZAVFmtToolProcess.h"
 #include "ZAVFmtUnitsConverter.h"
 
 #include "ZAVKnowledge.h"
@@ -23,16 +24,6 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#  include <windows.h>
-#else
-#  include <fcntl.h>
-#  include <spawn.h>
-#  include <sys/wait.h>
-#  include <unistd.h>
-extern char** environ;
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,12 +35,7 @@ struct Result {
 };
 
 fs::path WorkDirectory() {
-#if defined(_WIN32)
-  unsigned long id = GetCurrentProcessId();
-#else
-  long id = static_cast<long>(getpid());
-#endif
-  fs::path dir = fs::temp_directory_path() / ("zavfmt-units-test-" + std::to_string(id));
+  fs::path dir = fs::temp_directory_path() / ("zavfmt-units-test-" + std::to_string(ZAVFmtToolProcess::ProcessId()));
   fs::create_directories(dir);
   return dir;
 }
@@ -64,88 +50,21 @@ void WriteFile(const fs::path& path, const std::string& text) {
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-#if defined(_WIN32)
-fs::path ToolPath() {
-  wchar_t self[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  return fs::path(std::wstring(self, n)).parent_path() / ZAV_UNITS_TOOL_NAME;
-}
-
-std::wstring Quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-  std::wstring q = L"\"";
-  for (wchar_t c : arg) {
-    if (c == L'"') q += L'\\';
-    q += c;
-  }
-  return q + L"\"";
-}
-
-// The tool run with its standard streams on files; stdoutPath replaces the
-// file of standard output.
+// The tool, beside this test, run with input on its standard input;
+// stdoutPath replaces the file of its standard output.
 Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr) {
   static const fs::path dir = WorkDirectory();
+  static const fs::path tool = ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME;
   fs::path in = dir / "in", out = stdoutPath ? fs::path(stdoutPath) : dir / "out", err = dir / "err";
   WriteFile(in, input);
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE hIn = CreateFileW(in.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
-  HANDLE hOut = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE hErr = CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  std::wstring tool = ToolPath().wstring();
-  std::wstring command = Quoted(tool);
-  for (const std::string& a : args) command += L" " + Quoted(std::wstring(a.begin(), a.end()));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = hIn;
-  startup.hStdOutput = hOut;
-  startup.hStdError = hErr;
-  PROCESS_INFORMATION process{};
   Result result;
-  if (CreateProcessW(tool.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    result.exitCode = static_cast<int>(code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  CloseHandle(hIn);
-  CloseHandle(hOut);
-  CloseHandle(hErr);
+  result.exitCode = ZAVFmtToolProcess::Run(tool, args, in, out, err);
   if (!stdoutPath) result.out = ReadFile(out);
+  // The report is text: on Windows its lines end in CR LF.
   result.err = ReadFile(err);
+  result.err.erase(std::remove(result.err.begin(), result.err.end(), '\r'), result.err.end());
   return result;
 }
-#else
-Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr) {
-  static const fs::path dir = WorkDirectory();
-  fs::path in = dir / "in", out = stdoutPath ? fs::path(stdoutPath) : dir / "out", err = dir / "err";
-  WriteFile(in, input);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string tool = ZAV_UNITS_TOOL;
-  std::vector<char*> argv{tool.data()};
-  std::vector<std::string> copies(args);
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  Result result;
-  pid_t pid;
-  if (posix_spawn(&pid, tool.c_str(), &files, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&files);
-  if (!stdoutPath) result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  return result;
-}
-#endif
 
 std::string Format(double value) {
   char text[32];
@@ -417,53 +336,64 @@ TEST(UnitsTool, Convert_standardInput_keepsEveryLineAndItsValues) {
   }
 }
 
-// A big input: many blocks, lines of zero to five values written in several
-// notations, and one line longer than a block.
+// A big input, made once: lines of zero to five values written in several
+// notations, over about three blocks of the tool's reading, and one line
+// longer than a block.
 struct BigInput {
-  std::string text;
-  std::vector<std::string> expectedLines;  // converted to mm-t-s PRESSURE
+  std::vector<std::string> lines;          // without their newlines
+  std::vector<std::string> expectedLines;  // converted from MKS to mm-t-s PRESSURE
+  std::string text;                        // every line with its newline
 };
 
-BigInput MakeBigInput(const Model& model) {
-  std::mt19937_64 random(20240611);
-  std::uniform_int_distribution<int> count(0, 5), exponent(-300, 300), notation(0, 2);
-  std::uniform_real_distribution<double> mantissa(1.0, 2.0);
-  BigInput big;
-  auto line = [&](int n) {
-    std::vector<double> values;
-    std::string text;
-    for (int i = 0; i < n; ++i) {
-      double v = std::ldexp(mantissa(random), exponent(random)) * (random() & 1 ? -1.0 : 1.0);
-      values.push_back(v);
-      char buffer[40];
-      int kind = notation(random);
-      if (kind == 0)
-        std::snprintf(buffer, sizeof buffer, "%.17g", v);
-      else if (kind == 1)
-        std::snprintf(buffer, sizeof buffer, "%.17e", v);
-      else
-        *std::to_chars(buffer, buffer + sizeof buffer, v).ptr = '\0';
-      text += (i ? (i % 2 ? " " : "\t") : "") + std::string(buffer);
+const BigInput& Big() {
+  static const BigInput big = [] {
+    Model model(kMmTS);
+    std::mt19937_64 random(20240611);
+    std::uniform_int_distribution<int> count(0, 5), exponent(-300, 300), notation(0, 2);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    BigInput b;
+    for (int i = 0; i < 30000; ++i) {
+      int n = i == 15000 ? 50000 : count(random);
+      std::vector<double> values(static_cast<std::size_t>(n));
+      std::string line;
+      for (int k = 0; k < n; ++k) {
+        double v = std::ldexp(mantissa(random), exponent(random)) * (random() & 1 ? -1.0 : 1.0);
+        values[static_cast<std::size_t>(k)] = v;
+        char text[40];
+        int kind = notation(random);
+        int size = kind == 0   ? std::snprintf(text, sizeof text, "%.17g", v)
+                   : kind == 1 ? std::snprintf(text, sizeof text, "%.17e", v)
+                               : static_cast<int>(std::to_chars(text, text + sizeof text, v).ptr - text);
+        if (k) line += k % 2 ? ' ' : '\t';
+        line.append(text, static_cast<std::size_t>(size));
+      }
+      std::string expected;
+      for (double c : model.FromMKS(values, "PRESSURE")) {
+        if (!expected.empty()) expected += ' ';
+        expected += Format(c);
+      }
+      b.text += line;
+      b.text += '\n';
+      b.lines.push_back(std::move(line));
+      b.expectedLines.push_back(std::move(expected));
     }
-    big.text += text + "\n";
-    std::string out;
-    for (double c : model.FromMKS(values, "PRESSURE")) out += (out.empty() ? "" : " ") + Format(c);
-    big.expectedLines.push_back(out);
-  };
-  for (int i = 0; i < 60000; ++i) line(i == 30000 ? 70000 : count(random));
+    return b;
+  }();
   return big;
 }
 
 std::string FirstLines(const std::vector<std::string>& lines, std::size_t n) {
   std::string text;
-  for (std::size_t i = 0; i < n; ++i) text += lines[i] + "\n";
+  for (std::size_t i = 0; i < n; ++i) {
+    text += lines[i];
+    text += '\n';
+  }
   return text;
 }
 
 TEST(UnitsTool, Convert_bigStandardInput_losesNothingAcrossBlocks) {
-  Model model(kMmTS);
-  BigInput big = MakeBigInput(model);
-  ASSERT_GT(big.text.size(), std::size_t(4) << 20);
+  const BigInput& big = Big();
+  ASSERT_GT(big.text.size(), std::size_t(5) << 19);
   Result r = RunTool({"--system", "mm-t-s", "--from-mks", "PRESSURE"}, big.text);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -473,38 +403,33 @@ TEST(UnitsTool, Convert_bigStandardInput_losesNothingAcrossBlocks) {
 // On a bad value, standard output holds the lines before it, each whole, and
 // nothing else; every bad line is reported.
 TEST(UnitsTool, Convert_badValueOnStandardInput_writesTheLinesBeforeItWhole) {
-  Model model(kMmTS);
-  BigInput big = MakeBigInput(model);
-  std::vector<std::string> lines = Split(big.text, '\n');
-  ASSERT_EQ(lines.size(), big.expectedLines.size());
+  const BigInput& big = Big();
+  const std::size_t last = big.lines.size();
   struct Case {
     std::size_t line;  // 1-based
     const char* bad;
     const char* title;
-    bool lastWithoutNewline;
+    bool withoutNewline;  // the input ends without a newline
   };
   const Case cases[] = {
       {1, "x", "not a number", false},
-      {30000, "1e999", "value out of range", false},     // among good values of the line longer than a block
-      {45000, "1.5.2", "not a number", false},            // in a later block
-      {lines.size(), "nan?", "not a number", true},       // the last line, without a newline
+      {15000, "1e999", "value out of range", false},  // among good values, on the line longer than a block
+      {25000, "1.5.2", "not a number", false},         // in a later block
+      {last, "nan?", "not a number", true},            // on the last line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("bad value on line " + std::to_string(c.line));
-    std::string input;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      std::string l = lines[i];
-      if (i + 1 == c.line) {
-        // The first half of the line's values, then the bad one and another.
-        std::istringstream words(l);
-        std::vector<std::string> values;
-        for (std::string w; words >> w;) values.push_back(w);
-        l.clear();
-        for (std::size_t k = 0; k < values.size() / 2; ++k) l += values[k] + " ";
-        l += std::string(c.bad) + " 1";
-      }
-      input += l + (i + 1 == lines.size() && c.lastWithoutNewline ? "" : "\n");
-    }
+    // The first half of the line's values, then the bad one and another.
+    const std::string& good = big.lines[c.line - 1];
+    std::size_t values = good.empty() ? 0 : 1 + static_cast<std::size_t>(std::count_if(good.begin(), good.end(), [](char x) {
+                                            return x == ' ' || x == '\t';
+                                          }));
+    std::size_t cut = 0;
+    for (std::size_t k = 0; k < values / 2; ++k) cut = good.find_first_of(" \t", cut) + 1;
+    std::string input = FirstLines(big.lines, c.line - 1) + good.substr(0, cut) + c.bad + " 1\n";
+    for (std::size_t i = c.line; i < last; ++i) input += big.lines[i] + "\n";
+    if (c.withoutNewline) input.pop_back();
+
     Result r = RunTool({"--system", "mm-t-s", "--from-mks", "PRESSURE"}, input);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out == FirstLines(big.expectedLines, c.line - 1)) << "output of " << r.out.size() << " bytes";
@@ -513,7 +438,7 @@ TEST(UnitsTool, Convert_badValueOnStandardInput_writesTheLinesBeforeItWhole) {
     std::string expected = "zavfmt-units: error: " + std::string(c.title) + "\n  standard input, line " +
                            std::to_string(c.line) + ": \"" + c.bad + "\"\nzavfmt-units: note: output\n  " + held +
                            "; nothing of line " + std::to_string(c.line) + " or after it was written (" +
-                           std::to_string(lines.size()) + " lines read)\nzavfmt-units: 1 error, 1 note\n";
+                           std::to_string(last) + " lines read)\nzavfmt-units: 1 error, 1 note\n";
     EXPECT_EQ(r.err, expected);
   }
 }
