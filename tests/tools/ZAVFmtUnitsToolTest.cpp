@@ -51,12 +51,15 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 // The tool, beside this test, run with input on its standard input;
-// stdoutPath replaces the file of its standard output.
-Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr) {
+// stdoutPath and stdinPath replace the files of its standard output and
+// input.
+Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr,
+               const char* stdinPath = nullptr) {
   static const fs::path dir = WorkDirectory();
   static const fs::path tool = ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME;
-  fs::path in = dir / "in", out = stdoutPath ? fs::path(stdoutPath) : dir / "out", err = dir / "err";
-  WriteFile(in, input);
+  fs::path in = stdinPath ? fs::path(stdinPath) : dir / "in", out = stdoutPath ? fs::path(stdoutPath) : dir / "out";
+  fs::path err = dir / "err";
+  if (!stdinPath) WriteFile(in, input);
   Result result;
   result.exitCode = ZAVFmtToolProcess::Run(tool, args, in, out, err);
   if (!stdoutPath) result.out = ReadFile(out);
@@ -587,19 +590,26 @@ TEST(UnitsTool, HelpAndVersion_printOnStandardOutputAndSucceed) {
   EXPECT_EQ(version.err, "");
 }
 
-TEST(UnitsTool, Output_failedWrite_isReportedWithExitThree) {
+TEST(UnitsTool, InputOutput_failedReadOrWrite_isReportedWithExitThree) {
 #if defined(_WIN32)
-  GTEST_SKIP() << "no device that fails writes";
+  GTEST_SKIP() << "no device that fails writes, nor a directory to read as a file";
 #else
-  const std::string error =
+  const std::string writeError =
       "zavfmt-units: error: input/output\n  cannot write standard output: No space left on device\n"
       "zavfmt-units: 1 error\n";
   Result table = RunTool({"--system", "SI", "--table"}, "", "/dev/full");
   EXPECT_EQ(table.exitCode, 3);
-  EXPECT_EQ(table.err, error);
+  EXPECT_EQ(table.err, writeError);
   Result values = RunTool({"--system", "SI", "--to-mks", "FORCE"}, "1 2\n3\n", "/dev/full");
   EXPECT_EQ(values.exitCode, 3);
-  EXPECT_EQ(values.err, error);
+  EXPECT_EQ(values.err, writeError);
+
+  Result read = RunTool({"--no-convert"}, "", nullptr, "/");
+  EXPECT_EQ(read.exitCode, 3);
+  EXPECT_EQ(read.out, "");
+  EXPECT_EQ(read.err,
+            "zavfmt-units: error: input/output\n  cannot read standard input after line 0: Is a directory\n"
+            "zavfmt-units: 1 error\n");
 #endif
 }
 

@@ -39,7 +39,10 @@ public:
       std::size_t got = std::fread(buffer.data() + held, 1, buffer.size() - held, _In);
       held += got;
       bool end = got == 0 || std::feof(_In) || std::ferror(_In);
-      if (std::ferror(_In)) _Summary.readFailed = true;
+      if (std::ferror(_In)) {
+        _Summary.readFailed = true;
+        _ReadError = errno;
+      }
       // Whole lines only; at the end of the input its last line, also
       // without a newline, but not the partial line of a failed read.
       std::size_t complete = held;
@@ -149,7 +152,8 @@ private:
     if (!_Summary.writeFailed && std::fflush(_Out) != 0) WriteFailed();
     if (_Summary.readFailed)
       Report(_Diagnostics, LevelError, TitleInputOutput,
-             "cannot read standard input after line " + std::to_string(_Summary.lines));
+             "cannot read standard input after line " + std::to_string(_Summary.lines) + ": " +
+                 std::strerror(_ReadError));
     if (!_Summary.firstBadLine) return;
     std::string held = _Summary.linesWritten == 0 ? std::string("standard output holds nothing")
                                                   : "standard output holds the first " + Lines(_Summary.linesWritten);
@@ -172,6 +176,7 @@ private:
 
   StreamSummary _Summary;
   bool _Stopped = false;               // a bad line was met: nothing more is written
+  int _ReadError = 0;
   std::vector<double> _Values;         // the block's values, in order
   std::vector<std::uint32_t> _Counts;  // values on each of the block's lines to write
   std::vector<char> _Text;             // the block's output
