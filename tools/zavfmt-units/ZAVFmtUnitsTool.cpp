@@ -80,7 +80,8 @@ Other options:
   --format FORMAT     layout of --table: text (aligned, the default), csv, json
   -h, --help          print this help and exit
   --version           print the version and exit
-Options take their argument as the next word or after '=' (--system=SI).
+Options take their argument as the next word or after '=' (--system=SI);
+"--" ends the options, so that the words after it are values.
 
 Values: the VALUE words, converted and written one a line; without any,
 standard input: numbers separated by blanks, any number of them a line. Each
@@ -227,7 +228,7 @@ private:
     return ExitFailure;
   }
 
-  // Writes the whole of text, or reports why not.
+  // True when the whole of text reached standard output.
   bool Print(std::string_view text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   }
