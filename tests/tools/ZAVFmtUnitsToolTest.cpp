@@ -34,11 +34,24 @@ struct Result {
   std::string err;
 };
 
-fs::path WorkDirectory() {
-  fs::path dir = fs::temp_directory_path() / ("zavfmt-units-test-" + std::to_string(ZAVFmtToolProcess::ProcessId()));
-  fs::create_directories(dir);
-  return dir;
-}
+// A folder of this process for the tool's standard streams, removed at exit.
+class WorkDirectory {
+public:
+  WorkDirectory()
+      : _Path(fs::temp_directory_path() / ("zavfmt-units-test-" + std::to_string(ZAVFmtToolProcess::ProcessId()))) {
+    fs::create_directories(_Path);
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    fs::remove_all(_Path, ignored);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+  const fs::path& Path() const { return _Path; }
+
+private:
+  fs::path _Path;
+};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -55,7 +68,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 // input.
 Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr,
                const char* stdinPath = nullptr) {
-  static const fs::path dir = WorkDirectory();
+  static const WorkDirectory work;
+  const fs::path& dir = work.Path();
   static const fs::path tool = ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME;
   fs::path in = stdinPath ? fs::path(stdinPath) : dir / "in", out = stdoutPath ? fs::path(stdoutPath) : dir / "out";
   fs::path err = dir / "err";
