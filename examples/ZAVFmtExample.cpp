@@ -1,22 +1,198 @@
-// A short client of ZAVFmtToolsBase: asks the platform for the library's
-// interfaces by identifier and name, as another library of the application
-// would, and releases all it took.
+// A short client of ZAVFmtToolsBase, doing what another library of the
+// application does: it creates the library's two components by late type
+// name, converts material values into a model's units, records an undo
+// memento under each environment kind, and gives back everything it took.
+//
+// The memento managers are late types that other libraries provide; here the
+// example plays such a library too, registering two small managers through a
+// module record of its own.
+#include "ZAVFmtEnvironment.h"
 #include "ZAVFmtInstantiate.h"
+#include "ZAVFmtMemento.h"
+#include "ZAVFmtMementoServices.h"
+#include "ZAVFmtUnitsConverter.h"
 #include "ZAVIFmtDiagnosticSet.h"
+#include "ZAVIFmtMementoFactory.h"
 #include "ZAVIFmtParameterSet.h"
 
-#include "ZAVMetaClass.h"
+#include "ZAVFillDictionary.h"
+#include "ZAVOMModule.h"
+#include "ZAVObjectModel.h"
+#include "ZAVStandIn.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- The part another library would provide: two memento managers ----
+
+const char* const ManagerNames[] = {"ZAVFmtMementoFactoryImpl", "ZAVFmtMementoFactoryServantUI"};
+
+ZAVBaseUnknown* NoTie() { return nullptr; }
+
+// Keeps the mementos it is given until Reset or its destruction, and undoes
+// the last one on request.
+template <int Kind>
+class ExampleManager final : public ZAVIFmtMementoFactory {
+public:
+  ~ExampleManager() override { Reset(); }
+
+  ZAVMetaClass* GetMetaObject() const override { return MetaObject(); }
+  static ZAVMetaClass* MetaObject() {
+    static ZAVMetaClass* const meta =
+        qel::internal::fct_RetrieveMetaObject(ManagerNames[Kind], ZAVTypeOfClassImplementation,
+                                              ZAVIFmtMementoFactory::MetaObject(), "ZAVNull", "ZAVFmtExample",
+                                              sizeof(ExampleManager));
+    return meta;
+  }
+  // The creation function of the late type, and the interface-creation
+  // function that the platform reaches the interface through.
+  static ZAVBaseUnknown* Create() { return new ExampleManager; }
+  static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
+    return ToCreateBOA(object, requester, MetaObject(), IID_ZAVIFmtMementoFactory, NoTie);
+  }
+
+  HRESULT InitFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner) override {
+    _Create = create;
+    _Owner = owner;
+    return S_OK;
+  }
+  ZAVFmtMemento* CreateMemento() override { return _Create ? _Create(_Owner) : nullptr; }
+  HRESULT AddMemento(ZAVFmtMemento* memento, unsigned char) override {
+    if (memento) _History.push_back(memento);
+    std::printf("    %s keeps it (%zu held)\n", ManagerNames[Kind], _History.size());
+    return S_OK;
+  }
+  HRESULT Reset() override {
+    for (ZAVFmtMemento* memento : _History) delete memento;
+    _History.clear();
+    return S_OK;
+  }
+  HRESULT UndoLast() override {
+    if (_History.empty()) return S_FALSE;
+    HRESULT hr = _History.back()->Undo();
+    _History.back()->SetState(1);
+    return hr;
+  }
+
+private:
+  ZAVFmtMementoCreationFunction _Create = nullptr;
+  ZAVBaseUnknown* _Owner = nullptr;
+  std::vector<ZAVFmtMemento*> _History;  // owned
+};
+
+template <int Kind>
+ZAVOMModule* RegisterClass();
+template <int Kind>
+ZAVOMModule* RegisterLateType();
+
+// The registration table, between a null start and a null end marker; the
+// platform runs it before its dictionary is next consulted.
+__attribute__((used, section("qelom"))) ZAVOMRegistrationFunction const RegistrationTable[] = {
+    nullptr, RegisterClass<0>, RegisterLateType<0>, RegisterClass<1>, RegisterLateType<1>, nullptr,
+};
+ZAVOMModule ModuleRecord(ZAVOMModuleInfo{&RegistrationTable[0], &RegistrationTable[5]});
+
+template <int Kind>
+ZAVOMModule* RegisterClass() {
+  ZAVFillDictionary::Register(ExampleManager<Kind>::MetaObject(), ZAVIFmtMementoFactory::MetaObject(),
+                              ExampleManager<Kind>::CreateBOA, nullptr, 1);
+  return &ModuleRecord;
+}
+template <int Kind>
+ZAVOMModule* RegisterLateType() {
+  ZAVFillDictionary::RegisterFunctionCreation(ManagerNames[Kind], ExampleManager<Kind>::Create);
+  return &ModuleRecord;
+}
+
+// ---- The client ----
+
+int LiveMementos = 0;
+
+// Undo of a change of a real parameter. Holds a reference on the parameter
+// set, its owner, for as long as it lives.
+class RealValueMemento final : public ZAVFmtMemento {
+public:
+  RealValueMemento(ZAVIFmtParameterSet* set, const char* name, double before, double after)
+      : ZAVFmtMemento(set), _Name(name), _Before(before), _After(after) {
+    ++LiveMementos;
+  }
+  ~RealValueMemento() override { --LiveMementos; }
+  HRESULT Undo() override { return Set()->SetRealValue(_Name, _Before); }
+  HRESULT Redo() override { return Set()->SetRealValue(_Name, _After); }
+  int GetSize() const override { return static_cast<int>(sizeof *this); }
+
+private:
+  ZAVIFmtParameterSet* Set() const { return static_cast<ZAVIFmtParameterSet*>(GetOwner()); }
+  ZAVUnicodeString _Name;
+  double _Before, _After;
+};
+
+}  // namespace
 
 int main() {
-  std::printf("interfaces of ZAVFmtToolsBase:\n");
-  std::printf("  %s\n", ZAVIFmtDiagnosticSet::ClassName());
-  std::printf("  %s\n", ZAVIFmtParameterSet::ClassName());
+  // 1. Both components by late type name. Each pointer carries one reference,
+  //    ours to give back with Release.
+  auto* diagnostics = static_cast<ZAVIFmtDiagnosticSet*>(
+      ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));
+  auto* parameters = static_cast<ZAVIFmtParameterSet*>(
+      ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
+  if (!diagnostics || !parameters) return 1;
 
-  // A late type that nothing registers gives null, not a crash.
-  ZAVBaseUnknown* missing = ZAVFmtInstantiate::Instantiate("NoSuchLateType", IID_ZAVIFmtParameterSet);
-  std::printf("unknown late type: %s\n", missing ? "created" : "null");
-  if (missing) missing->Release();
-  return 0;
+  // 2. Steel in MKS, converted into a model in mm, t, s.
+  auto* converter = new ZAVFmtUnitsConverter;  // one reference, ours
+  ZAVListValZAVUnicodeString magnitudes, units;
+  for (const char* m : {"LENGTH", "MASS", "TIME"}) magnitudes.Append(m);
+  for (const char* u : {"mm", "t", "s"}) units.Append(u);
+  if (!converter || FAILED(converter->SetBaseMagnitudesUnits(magnitudes, units))) return 1;
+  double modulus = 2.1e11, density = 7850.0;  // Pa, kg/m3
+  converter->ConvertFromMKS(&modulus, 1, "PRESSURE");
+  converter->ConvertFromMKS(&density, 1, "DENSITY");
+  parameters->SetRealValue("E", modulus);
+  parameters->SetRealValue("RHO", density);
+  std::printf("steel in mm-t-s: E = %g MPa, rho = %g t/mm3\n", modulus, density);
+  diagnostics->AddGroupedDiagnostic("E and RHO converted from MKS to mm-t-s", "units", nullptr, 1);
+
+  // 3. A change of E under each environment kind, with its undo memento
+  //    handed to the memento manager of the kind. The manager stays until
+  //    ResetManager, whatever the kind, so it is reset at each change.
+  const struct {
+    ZAVFmtEnvir kind;
+    const char* name;
+  } kinds[] = {{FmtEnvirStandard, "standard"}, {FmtEnvirServant, "servant"}, {FmtEnvirNoMemento, "no memento"}};
+  for (const auto& k : kinds) {
+    ZAVFmtEnvironment::SetEnvironment(k.kind);
+    ZAVFmtMementoServices::ResetManager();
+    double before = 0.0;
+    parameters->GetRealValue("E", before);
+    parameters->SetRealValue("E", before * 1.01);
+    std::printf("  kind %d (%s): E changed, memento recorded\n", static_cast<int>(k.kind), k.name);
+    // The memento is no longer ours once handed over.
+    ZAVFmtMementoServices::RecordMemento(new RealValueMemento(parameters, "E", before, before * 1.01), 0);
+    if (LiveMementos == 0) std::printf("    no manager: the library deleted it\n");
+    if (k.kind == FmtEnvirNoMemento)
+      diagnostics->AddGroupedDiagnostic("a change was recorded without a memento manager", "undo", nullptr, 2);
+  }
+
+  // 4. The report of the diagnostic set.
+  ZAVListValZAVListValZAVUnicodeString entries;
+  ZAVRawCollint levels(0);
+  diagnostics->GetDiagnostics(entries, levels);
+  for (int i = 1; i <= entries.Size(); ++i)
+    for (int m = 2; m <= entries[i].Size(); ++m)
+      std::printf("level %d, %s: %s\n", levels[i], entries[i][1].ConvertToUTF8().c_str(),
+                  entries[i][m].ConvertToUTF8().c_str());
+
+  // 5. Everything given back: the manager with the mementos it holds (and
+  //    their references on the parameter set), then our own references.
+  ZAVFmtMementoServices::ResetManager();
+  ZAVFmtEnvironment::SetEnvironment(FmtEnvirStandard);
+  converter->Release();
+  parameters->Release();
+  diagnostics->Release();
+  long alive = ZAVStandIn::LiveComponents();
+  std::printf("components alive at the end: %ld\n", alive);
+  return alive == 0 && LiveMementos == 0 ? 0 : 1;
 }

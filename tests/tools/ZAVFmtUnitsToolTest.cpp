@@ -1,0 +1,630 @@
+// zavfmt-units as its users run it: each test spawns the tool with
+// arguments and standard input, and checks its exit code, its output and
+// its report. Expected numbers come from the library's converter, so that
+// what the tool prints must read back as exactly what the library computes.
+#include "ZAVFmtToolProcess.h"
+#include "ZAVFmtUnitsConverter.h"
+
+#include "ZAVKnowledge.h"
+#include "ZAVKnowledgeStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// A folder of this process for the tool's standard streams, removed at exit.
+class WorkDirectory {
+public:
+  WorkDirectory()
+      : _Path(fs::temp_directory_path() / ("zavfmt-units-test-" + std::to_string(ZAVFmtToolProcess::ProcessId()))) {
+    fs::create_directories(_Path);
+  }
+  ~WorkDirectory() {
+    std::error_code ignored;
+    fs::remove_all(_Path, ignored);
+  }
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+  const fs::path& Path() const { return _Path; }
+
+private:
+  fs::path _Path;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The tool, beside this test, run with input on its standard input;
+// stdoutPath and stdinPath replace the files of its standard output and
+// input.
+Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr,
+               const char* stdinPath = nullptr) {
+  static const WorkDirectory work;
+  const fs::path& dir = work.Path();
+  static const fs::path tool = ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME;
+  fs::path in = stdinPath ? fs::path(stdinPath) : dir / "in", out = stdoutPath ? fs::path(stdoutPath) : dir / "out";
+  fs::path err = dir / "err";
+  if (!stdinPath) WriteFile(in, input);
+  Result result;
+  result.exitCode = ZAVFmtToolProcess::Run(tool, args, in, out, err);
+  if (!stdoutPath) result.out = ReadFile(out);
+  // The report is text: on Windows its lines end in CR LF.
+  result.err = ReadFile(err);
+  result.err.erase(std::remove(result.err.begin(), result.err.end(), '\r'), result.err.end());
+  return result;
+}
+
+std::string Format(double value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream stream(text);
+  while (std::getline(stream, part, separator)) parts.push_back(part);
+  return parts;
+}
+
+// The named systems, as this test reads them: base magnitudes and units.
+struct System {
+  const char* name;
+  std::vector<const char*> magnitudes;
+  std::vector<const char*> units;
+};
+
+const System kSI{"SI", {"LENGTH", "MASS", "TIME", "TEMPRTRE"}, {"m", "kg", "s", "K"}};
+const System kMmTS{"mm-t-s", {"LENGTH", "MASS", "TIME", "TEMPRTRE"}, {"mm", "t", "s", "degC"}};
+const System kMmKgMs{"mm-kg-ms", {"LENGTH", "MASS", "TIME", "TEMPRTRE"}, {"mm", "kg", "ms", "K"}};
+const System kInLbfS{"in-lbf-s", {"LENGTH", "MASS", "TIME", "TEMPRTRE"}, {"in", "lbf.s2/in", "s", "degF"}};
+const System kFtSlugS{"ft-slug-s", {"LENGTH", "MASS", "TIME", "TEMPRTRE"}, {"ft", "slug", "s", "degR"}};
+const System* const kSystems[] = {&kSI, &kMmTS, &kMmKgMs, &kInLbfS, &kFtSlugS};
+
+// The library's converter in a system's units: the oracle.
+class Model {
+public:
+  explicit Model(const System& system) : _Converter(new ZAVFmtUnitsConverter) {
+    ZAVListValZAVUnicodeString magnitudes, units;
+    for (const char* m : system.magnitudes) magnitudes.Append(m);
+    for (const char* u : system.units) units.Append(u);
+    EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(magnitudes, units), S_OK) << system.name;
+  }
+  ~Model() { _Converter->Release(); }
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  std::vector<double> FromMKS(std::vector<double> values, const char* magnitude) const {
+    if (values.empty()) return values;
+    EXPECT_EQ(_Converter->ConvertFromMKS(values.data(), static_cast<int>(values.size()), magnitude), S_OK);
+    return values;
+  }
+  std::vector<double> ToMKS(std::vector<double> values, const char* magnitude) const {
+    EXPECT_EQ(_Converter->ConvertToMKS(values.data(), static_cast<int>(values.size()), magnitude), S_OK);
+    return values;
+  }
+  std::pair<double, double> Factors(const char* magnitude) const {
+    double factor = 0.0, offset = 0.0;
+    EXPECT_EQ(_Converter->GetConversionFactorsFromMKS(magnitude, factor, offset), S_OK) << magnitude;
+    return {factor, offset};
+  }
+
+private:
+  ZAVFmtUnitsConverter* _Converter;
+};
+
+// One line per value, as the tool writes command-line values.
+std::string Lines(const std::vector<double>& values) {
+  std::string text;
+  for (double v : values) text += Format(v) + "\n";
+  return text;
+}
+
+struct Row {
+  std::string name, factor, offset;
+};
+
+// The rows of a table, in the tool's three formats.
+std::vector<Row> ParseTable(const std::string& format, const std::string& text) {
+  std::vector<Row> rows;
+  if (format == "json") {
+    std::regex row(R"re(\{"name": "([^"]+)", "factor": ([^,]+), "offset": ([^}]+)\})re");
+    for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
+      rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+    return rows;
+  }
+  std::vector<std::string> lines = Split(text, '\n');
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() || lines[i][0] == '#') continue;
+    std::vector<std::string> cells;
+    if (format == "csv") {
+      cells = Split(lines[i], ',');
+    } else {
+      std::istringstream words(lines[i]);
+      for (std::string w; words >> w;) cells.push_back(w);
+    }
+    EXPECT_EQ(cells.size(), 3u) << lines[i];
+    if (cells.size() != 3 || cells[0] == "magnitude") continue;
+    rows.push_back({cells[0], cells[1], cells[2]});
+  }
+  return rows;
+}
+
+double Number(const std::string& text) {
+  double value = std::nan("");
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+std::vector<std::string> Args(const System& system, std::vector<std::string> rest) {
+  rest.insert(rest.begin(), {"--system", system.name});
+  return rest;
+}
+
+// ---- The table ----
+
+TEST(UnitsTool, Table_mmTS_givesTheFactorsOfTheSystem) {
+  Result r = RunTool({"--system", "mm-t-s", "--table", "--format", "csv"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::vector<Row> rows = ParseTable("csv", r.out);
+
+  ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
+  ASSERT_EQ(rows.size(), catalogue.magnitudeCount);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].name, catalogue.magnitudes[i].name);
+    if (rows[i].name != "TEMPRTRE") {
+      EXPECT_EQ(rows[i].offset, "0") << rows[i].name;
+    }
+  }
+  struct Expected {
+    const char* magnitude;
+    double factor;
+    double offset;
+  };
+  const Expected expected[] = {
+      {"LENGTH", 1e3, 0},     {"MASS", 1e-3, 0},       {"TIME", 1, 0},       {"FORCE", 1, 0},
+      {"PRESSURE", 1e-6, 0},  {"DENSITY", 1e-12, 0},   {"ENERGY", 1e3, 0},   {"POWER", 1e3, 0},
+      {"VELOCITY", 1e3, 0},   {"STIFFNES", 1e-3, 0},   {"AREA", 1e6, 0},     {"TEMPDIFF", 1, 0},
+      {"TEMPRTRE", 1, -273.15}, {"THRMEXP", 1, 0},     {"SPECHEAT", 1e6, 0}, {"ANGLE", 1, 0},
+  };
+  for (const Expected& e : expected) {
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return x.name == e.magnitude; });
+    ASSERT_NE(row, rows.end()) << e.magnitude;
+    EXPECT_NEAR(Number(row->factor), e.factor, 1e-15 * e.factor) << e.magnitude;
+    EXPECT_NEAR(Number(row->offset), e.offset, 1e-9) << e.magnitude;
+  }
+}
+
+// In each system, a derived magnitude comes out in the unit that the
+// system derives for it.
+TEST(UnitsTool, Table_namedSystems_giveTheirDerivedUnits) {
+  struct Case {
+    const System* system;
+    const char* magnitude;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {&kSI, "FORCE", "N"},           {&kSI, "PRESSURE", "Pa"},         {&kSI, "TEMPRTRE", "K"},
+      {&kMmTS, "PRESSURE", "MPa"},    {&kMmTS, "ENERGY", "mJ"},         {&kMmTS, "DENSITY", "t/mm3"},
+      {&kMmKgMs, "FORCE", "kN"},      {&kMmKgMs, "PRESSURE", "GPa"},    {&kMmKgMs, "VELOCITY", "mm/ms"},
+      {&kInLbfS, "FORCE", "lbf"},     {&kInLbfS, "PRESSURE", "psi"},    {&kInLbfS, "TEMPRTRE", "degF"},
+      {&kFtSlugS, "FORCE", "lbf"},    {&kFtSlugS, "PRESSURE", "psf"},   {&kFtSlugS, "TEMPRTRE", "degR"},
+  };
+  ZAVIParmDictionary_var dictionary = GetParmDictionary();
+  ASSERT_TRUE(dictionary.Get());
+  for (const System* system : kSystems) {
+    Result r = RunTool(Args(*system, {"--table", "--format", "csv"}));
+    ASSERT_EQ(r.exitCode, 0) << system->name << r.err;
+    std::vector<Row> rows = ParseTable("csv", r.out);
+    for (const Case& c : cases) {
+      if (c.system != system) continue;
+      ZAVIUnit_var unit = dictionary->FindUnit(c.unit);
+      ASSERT_TRUE(unit.Get()) << c.unit;
+      double factor = unit->ConvertFromMKS(1.0) - unit->ConvertFromMKS(0.0), offset = unit->ConvertFromMKS(0.0);
+      auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return x.name == c.magnitude; });
+      ASSERT_NE(row, rows.end()) << c.magnitude;
+      EXPECT_NEAR(Number(row->factor), factor, 1e-12 * factor) << system->name << " " << c.magnitude << " in " << c.unit;
+      EXPECT_NEAR(Number(row->offset), offset, 1e-9) << system->name << " " << c.magnitude << " in " << c.unit;
+    }
+  }
+}
+
+TEST(UnitsTool, Table_everySystemAndFormat_printsTheConvertersFactorsExactly) {
+  ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
+  for (const System* system : kSystems) {
+    Model model(*system);
+    for (const char* format : {"text", "csv", "json"}) {
+      SCOPED_TRACE(std::string(system->name) + " " + format);
+      Result r = RunTool(Args(*system, {"--table", "--format", format}));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      std::vector<Row> rows = ParseTable(format, r.out);
+      ASSERT_EQ(rows.size(), catalogue.magnitudeCount);
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto [factor, offset] = model.Factors(catalogue.magnitudes[i].name);
+        EXPECT_EQ(rows[i].name, catalogue.magnitudes[i].name);
+        EXPECT_EQ(rows[i].factor, Format(factor)) << rows[i].name;
+        EXPECT_EQ(rows[i].offset, Format(offset)) << rows[i].name;
+      }
+    }
+  }
+}
+
+TEST(UnitsTool, Table_headers_nameTheModelUnits) {
+  Result text = RunTool({"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--table"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s)");
+  EXPECT_NE(text.out.find("\nmagnitude "), std::string::npos);
+
+  Result json = RunTool({"--base", "LENGTH=mm", "--base", "TIME=ms", "--table", "--format", "json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_EQ(json.out.substr(0, json.out.find("\"magnitudes\"")),
+            "{\n  \"system\": null,\n  \"units\": {\"LENGTH\": \"mm\", \"TIME\": \"ms\"},\n  ");
+  EXPECT_EQ(json.out.substr(json.out.size() - 8), "}\n  ]\n}\n");
+}
+
+// ---- Conversions ----
+
+struct Conversion {
+  const System* system;
+  const char* direction;  // "--from-mks" or "--to-mks"
+  const char* magnitude;
+  std::vector<std::string> values;  // as given
+  std::vector<double> numbers;      // what they read as
+};
+
+TEST(UnitsTool, Convert_commandLineValues_areTheConvertersResultsExactly) {
+  const double inf = HUGE_VAL;
+  const Conversion cases[] = {
+      {&kMmTS, "--from-mks", "PRESSURE", {"2.1e11", "7.85e3", "-0", "1e-300"}, {2.1e11, 7.85e3, -0.0, 1e-300}},
+      {&kMmTS, "--from-mks", "DENSITY", {"7850", "+1.5", ".5", "4.9e-324"}, {7850, 1.5, 0.5, 4.9e-324}},
+      {&kMmTS, "--to-mks", "PRESSURE", {"210000", "0.1", "inf", "-Infinity"}, {210000, 0.1, inf, -inf}},
+      {&kMmTS, "--from-mks", "TEMPRTRE", {"300", "273.15", "0"}, {300, 273.15, 0}},
+      {&kInLbfS, "--to-mks", "TEMPRTRE", {"212", "-459.67"}, {212, -459.67}},
+      {&kMmKgMs, "--from-mks", "FORCE", {"1.7976931348623157e308", "-5"}, {1.7976931348623157e308, -5}},
+  };
+  for (const Conversion& c : cases) {
+    SCOPED_TRACE(std::string(c.system->name) + " " + c.direction + " " + c.magnitude);
+    std::vector<std::string> args{c.direction, c.magnitude};
+    args.insert(args.end(), c.values.begin(), c.values.end());
+    Result r = RunTool(Args(*c.system, args));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    Model model(*c.system);
+    std::vector<double> expected = std::string(c.direction) == "--from-mks" ? model.FromMKS(c.numbers, c.magnitude)
+                                                                            : model.ToMKS(c.numbers, c.magnitude);
+    EXPECT_EQ(r.out, Lines(expected));
+  }
+  // And what that is in numbers.
+  Result steel = RunTool({"--system", "mm-t-s", "--from-mks", "TEMPRTRE", "300"});
+  EXPECT_NEAR(Number(steel.out), 26.85, 1e-12);
+}
+
+TEST(UnitsTool, Convert_standardInput_keepsEveryLineAndItsValues) {
+  Model model(kMmTS);
+  std::vector<double> c = model.FromMKS({1, 2, 3, 4, 5, 6, 7e10}, "PRESSURE");
+  std::string input = "1 2\n\n\t3\t 4 \r\n   \n+5\n6   7e10";
+  std::string expected = Format(c[0]) + " " + Format(c[1]) + "\n\n" + Format(c[2]) + " " + Format(c[3]) + "\n\n" +
+                         Format(c[4]) + "\n" + Format(c[5]) + " " + Format(c[6]) + "\n";
+  Result r = RunTool({"--system", "mm-t-s", "--from-mks", "PRESSURE"}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, expected);
+
+  Result same = RunTool({"--no-convert"}, "0.10 1e0 -0.0\n1.00000000000000011102230246251565404236316680908203125\n");
+  ASSERT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(same.out, "0.1 1 -0\n1\n");
+
+  for (const char* input : {"", "\n", " \n\t\n"}) {
+    Result blank = RunTool({"--system", "SI", "--to-mks", "FORCE"}, input);
+    EXPECT_EQ(blank.exitCode, 0) << blank.err;
+    EXPECT_EQ(blank.out, std::string(std::count(input, input + std::strlen(input), '\n'), '\n'));
+    EXPECT_EQ(blank.err, "");
+  }
+}
+
+// A big input, made once: lines of zero to five values written in several
+// notations, over about three blocks of the tool's reading, and one line
+// longer than a block.
+struct BigInput {
+  std::vector<std::string> lines;          // without their newlines
+  std::vector<std::string> expectedLines;  // converted from MKS to mm-t-s PRESSURE
+  std::string text;                        // every line with its newline
+};
+
+const BigInput& Big() {
+  static const BigInput big = [] {
+    Model model(kMmTS);
+    std::mt19937_64 random(20240611);
+    std::uniform_int_distribution<int> count(0, 5), exponent(-300, 300), notation(0, 2);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    BigInput b;
+    for (int i = 0; i < 30000; ++i) {
+      int n = i == 15000 ? 50000 : count(random);
+      std::vector<double> values(static_cast<std::size_t>(n));
+      std::string line;
+      for (int k = 0; k < n; ++k) {
+        double v = std::ldexp(mantissa(random), exponent(random)) * (random() & 1 ? -1.0 : 1.0);
+        values[static_cast<std::size_t>(k)] = v;
+        char text[40];
+        int kind = notation(random);
+        int size = kind == 0   ? std::snprintf(text, sizeof text, "%.17g", v)
+                   : kind == 1 ? std::snprintf(text, sizeof text, "%.17e", v)
+                               : static_cast<int>(std::to_chars(text, text + sizeof text, v).ptr - text);
+        if (k) line += k % 2 ? ' ' : '\t';
+        line.append(text, static_cast<std::size_t>(size));
+      }
+      std::string expected;
+      for (double c : model.FromMKS(values, "PRESSURE")) {
+        if (!expected.empty()) expected += ' ';
+        expected += Format(c);
+      }
+      b.text += line;
+      b.text += '\n';
+      b.lines.push_back(std::move(line));
+      b.expectedLines.push_back(std::move(expected));
+    }
+    return b;
+  }();
+  return big;
+}
+
+std::string FirstLines(const std::vector<std::string>& lines, std::size_t n) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    text += lines[i];
+    text += '\n';
+  }
+  return text;
+}
+
+TEST(UnitsTool, Convert_bigStandardInput_losesNothingAcrossBlocks) {
+  const BigInput& big = Big();
+  ASSERT_GT(big.text.size(), std::size_t(5) << 19);
+  Result r = RunTool({"--system", "mm-t-s", "--from-mks", "PRESSURE"}, big.text);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == FirstLines(big.expectedLines, big.expectedLines.size()));
+}
+
+// On a bad value, standard output holds the lines before it, each whole, and
+// nothing else; every bad line is reported.
+TEST(UnitsTool, Convert_badValueOnStandardInput_writesTheLinesBeforeItWhole) {
+  const BigInput& big = Big();
+  const std::size_t last = big.lines.size();
+  struct Case {
+    std::size_t line;  // 1-based
+    const char* bad;
+    const char* title;
+    bool withoutNewline;  // the input ends without a newline
+  };
+  const Case cases[] = {
+      {1, "x", "not a number", false},
+      {15000, "1e999", "value out of range", false},  // among good values, on the line longer than a block
+      {25000, "1.5.2", "not a number", false},         // in a later block
+      {last, "nan?", "not a number", true},            // on the last line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bad value on line " + std::to_string(c.line));
+    // The first half of the line's values, then the bad one and another.
+    const std::string& good = big.lines[c.line - 1];
+    std::size_t values = good.empty() ? 0 : 1 + static_cast<std::size_t>(std::count_if(good.begin(), good.end(), [](char x) {
+                                            return x == ' ' || x == '\t';
+                                          }));
+    std::size_t cut = 0;
+    for (std::size_t k = 0; k < values / 2; ++k) cut = good.find_first_of(" \t", cut) + 1;
+    std::string input = FirstLines(big.lines, c.line - 1) + good.substr(0, cut) + c.bad + " 1\n";
+    for (std::size_t i = c.line; i < last; ++i) input += big.lines[i] + "\n";
+    if (c.withoutNewline) input.pop_back();
+
+    Result r = RunTool({"--system", "mm-t-s", "--from-mks", "PRESSURE"}, input);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out == FirstLines(big.expectedLines, c.line - 1)) << "output of " << r.out.size() << " bytes";
+    std::string held = c.line == 1 ? "standard output holds nothing"
+                                   : "standard output holds the first " + std::to_string(c.line - 1) + " lines";
+    std::string expected = "zavfmt-units: error: " + std::string(c.title) + "\n  standard input, line " +
+                           std::to_string(c.line) + ": \"" + c.bad + "\"\nzavfmt-units: note: output\n  " + held +
+                           "; nothing of line " + std::to_string(c.line) + " or after it was written (" +
+                           std::to_string(last) + " lines read)\nzavfmt-units: 1 error, 1 note\n";
+    EXPECT_EQ(r.err, expected);
+  }
+}
+
+TEST(UnitsTool, Convert_manyBadLines_areReportedTenThenCounted) {
+  std::string input = "1\n";
+  for (int i = 0; i < 13; ++i) input += "2 bad" + std::to_string(i) + "\n3\n";
+  Result r = RunTool({"--no-convert"}, input);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "1\n");
+  std::string expected = "zavfmt-units: error: not a number\n";
+  for (int i = 0; i < 10; ++i)
+    expected += "  standard input, line " + std::to_string(2 + 2 * i) + ": \"bad" + std::to_string(i) + "\"\n";
+  expected +=
+      "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it was "
+      "written (27 lines read)\n  3 more lines with bad values not shown\nzavfmt-units: 10 errors, 2 notes\n";
+  EXPECT_EQ(r.err, expected);
+}
+
+// A --base replaces the system's unit of the same base.
+TEST(UnitsTool, Convert_baseOverSystem_replacesTheSystemsUnit) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--from-mks", "TEMPRTRE", "300"}, "300\n"},
+      {{"--base", "TEMPDIFF=deltaK", "--system", "mm-t-s", "--from-mks", "TEMPRTRE", "300"}, "300\n"},
+      {{"--system", "mm-t-s", "--base", "TIME=ms", "--from-mks", "FORCE", "1"}, "1e-06\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[3];
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// ---- Problems in the arguments ----
+
+TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* title;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--system", "SI", "--table", "--frob"}, "usage", "unknown option \"--frob\"; see --help"},
+      {{"--system", "SI", "--from-mks", "FORCE", "-v"}, "usage", "unknown option \"-v\"; see --help"},
+      {{"--system", "SI", "--table", "--format"}, "usage", "--format needs an argument"},
+      {{"--table=yes", "--system", "SI"}, "usage", "--table takes no argument"},
+      {{"--system", "SI"}, "usage", "nothing to do: give --table, --from-mks, --to-mks or --no-convert; see --help"},
+      {{"--system", "SI", "--table", "--to-mks", "FORCE"}, "usage", "--to-mks FORCE and --table: give one mode only"},
+      {{"--table"}, "usage", "no model units: give --system, --base or both"},
+      {{"--system", "SI", "--table", "1"}, "usage", "--table takes no values, but 1 were given"},
+      {{"--system", "SI", "--table", "--format", "xml"}, "usage", "--format \"xml\": the formats are text, csv and json"},
+      {{"--system", "SI", "--system", "SI", "--table"}, "usage", "--system given more than once"},
+      {{"--base", "LENGTH", "--table"}, "usage", "\"--base LENGTH\": give a magnitude and its unit, as in --base LENGTH=mm"},
+      {{"--system", "mm-t-ms", "--table"},
+       "unknown system",
+       "--system \"mm-t-ms\": the systems are SI, mm-t-s, mm-kg-ms, in-lbf-s, ft-slug-s"},
+      {{"--system", "si", "--table"}, "unknown system", "; did you mean SI?"},
+      {{"--system", "SI", "--from-mks", "PRESURE", "1"},
+       "unknown magnitude",
+       "--from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--table lists them)"},
+      {{"--system", "SI", "--to-mks", "pressure"}, "unknown magnitude", "; did you mean PRESSURE?"},
+      {{"--base", "LENGHT=mm", "--table"}, "unknown magnitude", "--base LENGHT=mm: the dictionary has no magnitude"},
+      {{"--base", "LENGTH=mmm", "--table"}, "unknown unit", "--base LENGTH=mmm: the dictionary has no unit \"mmm\""},
+      {{"--base", "MASS=KG", "--table"}, "unknown unit", "; did you mean kg?"},
+      {{"--base", "LENGTH=kg", "--table"}, "unit does not measure its magnitude", "--base LENGTH=kg: kg measures MASS, not LENGTH"},
+      {{"--base", "PRESSURE=MPa", "--table"}, "not a base magnitude", "--base PRESSURE=MPa: PRESSURE is not one base"},
+      {{"--base", "LENGTH=mm", "--base", "LENGTH=m", "--table"},
+       "base given twice",
+       "--base LENGTH=m: the length base is already given by --base LENGTH=mm"},
+      {{"--base", "TEMPRTRE=degC", "--base", "TEMPDIFF=deltaK", "--table"},
+       "base given twice",
+       "--base TEMPDIFF=deltaK: the temperature base is already given by --base TEMPRTRE=degC"},
+      {{"--system", "SI", "--from-mks", "FORCE", "1", "1,5"}, "not a number", "value 2 of the command line: \"1,5\""},
+      {{"--system", "SI", "--to-mks", "FORCE", "0x10"}, "not a number", "value 1 of the command line: \"0x10\""},
+      {{"--no-convert", "1e999"}, "value out of range", "value 1 of the command line: \"1e999\""},
+      {{"--no-convert", "1e-400"}, "value out of range", "value 1 of the command line: \"1e-400\""},
+  };
+  for (const Case& c : cases) {
+    std::string command;
+    for (const std::string& a : c.args) command += " " + a;
+    SCOPED_TRACE("zavfmt-units" + command);
+    // Standard input holds values: none of them may come out either.
+    Result r = RunTool(c.args, "1 2 3\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    std::string head = "zavfmt-units: error: " + std::string(c.title) + "\n  ";
+    EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - std::min<std::size_t>(r.err.size(), 23)), "\nzavfmt-units: 1 error\n")
+        << r.err;
+  }
+}
+
+TEST(UnitsTool, Arguments_manyProblems_areReportedTogetherByTitle) {
+  Result r = RunTool({"--base", "LENGTH=mx", "--base", "MASS=kgg", "--frob", "--from-mks", "PRESURE", "1", "x", "--format",
+                  "csv"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "zavfmt-units: error: usage\n"
+            "  unknown option \"--frob\"; see --help\n"
+            "zavfmt-units: error: unknown unit\n"
+            "  --base LENGTH=mx: the dictionary has no unit \"mx\"\n"
+            "  --base MASS=kgg: the dictionary has no unit \"kgg\"\n"
+            "zavfmt-units: error: unknown magnitude\n"
+            "  --from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--table lists them)\n"
+            "zavfmt-units: error: not a number\n"
+            "  value 2 of the command line: \"x\"\n"
+            "zavfmt-units: warning: option without effect\n"
+            "  --format csv: only --table has a format\n"
+            "zavfmt-units: 5 errors, 1 warning\n");
+}
+
+TEST(UnitsTool, Warning_formatWithoutTable_isReportedAndTheRunSucceeds) {
+  Result r = RunTool({"--system", "SI", "--format=csv", "--from-mks", "FORCE", "2"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "2\n");
+  EXPECT_EQ(r.err,
+            "zavfmt-units: warning: option without effect\n  --format csv: only --table has a format\n"
+            "zavfmt-units: 1 warning\n");
+}
+
+TEST(UnitsTool, HelpAndVersion_printOnStandardOutputAndSucceed) {
+  Result help = RunTool({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("Usage: zavfmt-units ", 0), 0u);
+  for (const char* part : {"--system NAME", "--base MAG=UNIT", "--table", "--from-mks MAG", "--to-mks MAG",
+                           "--no-convert", "--format FORMAT", "Exit status:\n  0  done", "\n  1  a value",
+                           "\n  2  bad arguments", "\n  3  standard input or output failed"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  // Help answers whatever else was given.
+  Result shortHelp = RunTool({"--frob", "-h"});
+  EXPECT_EQ(shortHelp.exitCode, 0);
+  EXPECT_EQ(shortHelp.out, help.out);
+  EXPECT_EQ(shortHelp.err, "");
+
+  Result version = RunTool({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "zavfmt-units " ZAVFMT_VERSION " (ZAVFmtToolsBase " ZAVFMT_VERSION ")\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(UnitsTool, InputOutput_failedReadOrWrite_isReportedWithExitThree) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no device that fails writes, nor a directory to read as a file";
+#else
+  const std::string writeError =
+      "zavfmt-units: error: input/output\n  cannot write standard output: No space left on device\n"
+      "zavfmt-units: 1 error\n";
+  Result table = RunTool({"--system", "SI", "--table"}, "", "/dev/full");
+  EXPECT_EQ(table.exitCode, 3);
+  EXPECT_EQ(table.err, writeError);
+  Result values = RunTool({"--system", "SI", "--to-mks", "FORCE"}, "1 2\n3\n", "/dev/full");
+  EXPECT_EQ(values.exitCode, 3);
+  EXPECT_EQ(values.err, writeError);
+
+  Result read = RunTool({"--no-convert"}, "", nullptr, "/");
+  EXPECT_EQ(read.exitCode, 3);
+  EXPECT_EQ(read.out, "");
+  EXPECT_EQ(read.err,
+            "zavfmt-units: error: input/output\n  cannot read standard input after line 0: Is a directory\n"
+            "zavfmt-units: 1 error\n");
+#endif
+}
+
+}  // namespace
