@@ -46,22 +46,33 @@ HRESULT ZAVFmtUnitsConverter::GetConversionFactorsFromMKS(const ZAVUnicodeString
   return _Table->FindFactors(magnitude, factor, offset);
 }
 
-HRESULT ZAVFmtUnitsConverter::ConvertFromMKS(double* values, int count, const ZAVUnicodeString& magnitude) const {
+namespace {
+
+// The checks both conversions share, in their order: a negative count, then
+// no base units, then no values, then the magnitude's factors; then the loop
+// (a lambda each, so that the short-array path stays inlined).
+template <class Loop>
+HRESULT Convert(ZAVFmtUnitConversionTable* table, double* values, int count, const ZAVUnicodeString& magnitude,
+                Loop loop) {
   if (count < 0) return S_OK;
-  if (!_Table) return S_OK;
+  if (!table) return S_OK;
   if (!values) return E_FAIL;
   double factor, offset;
-  if (FAILED(_Table->FindFactors(magnitude, factor, offset))) return E_FAIL;
-  ZAVFmtUnitsKernels::FromMKS(values, static_cast<std::size_t>(count), factor, offset);
+  if (FAILED(table->FindFactors(magnitude, factor, offset))) return E_FAIL;
+  loop(values, static_cast<std::size_t>(count), factor, offset);
   return S_OK;
 }
 
+}  // namespace
+
+HRESULT ZAVFmtUnitsConverter::ConvertFromMKS(double* values, int count, const ZAVUnicodeString& magnitude) const {
+  return Convert(_Table, values, count, magnitude, [](double* v, std::size_t n, double factor, double offset) {
+    ZAVFmtUnitsKernels::FromMKS(v, n, factor, offset);
+  });
+}
+
 HRESULT ZAVFmtUnitsConverter::ConvertToMKS(double* values, int count, const ZAVUnicodeString& magnitude) const {
-  if (count < 0) return S_OK;
-  if (!_Table) return S_OK;
-  if (!values) return E_FAIL;
-  double factor, offset;
-  if (FAILED(_Table->FindFactors(magnitude, factor, offset))) return E_FAIL;
-  ZAVFmtUnitsKernels::ToMKS(values, static_cast<std::size_t>(count), factor, offset);
-  return S_OK;
+  return Convert(_Table, values, count, magnitude, [](double* v, std::size_t n, double factor, double offset) {
+    ZAVFmtUnitsKernels::ToMKS(v, n, factor, offset);
+  });
 }
