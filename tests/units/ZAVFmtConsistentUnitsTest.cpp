@@ -10,21 +10,10 @@
 
 #include <cmath>
 
+using ZAVUnitsTest::Converter;
 using ZAVUnitsTest::Names;
 
 namespace {
-
-class Converter {
-public:
-  Converter() : _P(new ZAVFmtUnitsConverter) {}
-  ~Converter() { _P->Release(); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ZAVFmtUnitsConverter* operator->() const { return _P; }
-
-private:
-  ZAVFmtUnitsConverter* _P;
-};
 
 struct Derived {
   const char* magnitude;

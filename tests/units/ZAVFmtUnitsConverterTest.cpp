@@ -11,22 +11,10 @@
 #include <vector>
 
 using ZAVUnitsTest::Bits;
+using ZAVUnitsTest::Converter;
 using ZAVUnitsTest::Names;
 
 namespace {
-
-// A converter held by its creator's reference, given back at the end.
-class Converter {
-public:
-  Converter() : _P(new ZAVFmtUnitsConverter) {}
-  ~Converter() { _P->Release(); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ZAVFmtUnitsConverter* operator->() const { return _P; }
-
-private:
-  ZAVFmtUnitsConverter* _P;
-};
 
 class UnitsConverter : public testing::Test {
 protected:

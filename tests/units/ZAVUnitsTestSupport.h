@@ -1,6 +1,8 @@
 // A small made-up dictionary for the units tests, and helpers around it.
 #pragma once
 
+#include "ZAVFmtUnitsConverter.h"
+
 #include "ZAVKnowledgeStandIn.h"
 #include "ZAVListValZAVUnicodeString.h"
 
@@ -77,5 +79,18 @@ inline std::uint64_t Bits(double d) {
   std::memcpy(&u, &d, sizeof u);
   return u;
 }
+
+// A converter held by its creator's reference, given back at the end.
+class Converter {
+public:
+  Converter() : _P(new ZAVFmtUnitsConverter) {}
+  ~Converter() { _P->Release(); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  ZAVFmtUnitsConverter* operator->() const { return _P; }
+
+private:
+  ZAVFmtUnitsConverter* _P;
+};
 
 }  // namespace ZAVUnitsTest
