@@ -41,10 +41,9 @@ public:
 
   ZAVMetaClass* GetMetaObject() const override { return MetaObject(); }
   static ZAVMetaClass* MetaObject() {
-    static ZAVMetaClass* const meta =
-        qel::internal::fct_RetrieveMetaObject(ManagerNames[Kind], ZAVTypeOfClassImplementation,
-                                              ZAVIFmtMementoFactory::MetaObject(), "ZAVNull", "ZAVFmtExample",
-                                              sizeof(ExampleManager));
+    static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
+        ManagerNames[Kind], ZAVTypeOfClassImplementation, ZAVIFmtMementoFactory::MetaObject(), "ZAVNull",
+        "ZAVFmtExample", sizeof(ExampleManager));
     return meta;
   }
   // The creation function of the late type, and the interface-creation
@@ -137,8 +136,8 @@ int main() {
   //    ours to give back with Release.
   auto* diagnostics = static_cast<ZAVIFmtDiagnosticSet*>(
       ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));
-  auto* parameters = static_cast<ZAVIFmtParameterSet*>(
-      ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
+  auto* parameters =
+      static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
   if (!diagnostics || !parameters) return 1;
 
   // 2. Steel in MKS, converted into a model in mm, t, s.

@@ -37,8 +37,7 @@ public:
   // not measure the magnitude beside it, a magnitude without dimension or
   // with another exponent than 1 or at more than one base. The converter
   // then stays without base units and may be given others.
-  HRESULT SetBaseMagnitudesUnits(const ZAVListValZAVUnicodeString& magnitudes,
-                                 const ZAVListValZAVUnicodeString& units);
+  HRESULT SetBaseMagnitudesUnits(const ZAVListValZAVUnicodeString& magnitudes, const ZAVListValZAVUnicodeString& units);
   // Replaces the contents of both lists with the base units last set (empty
   // lists when none). S_OK; E_FAIL only when memory runs out.
   HRESULT GetBaseMagnitudesUnits(ZAVListValZAVUnicodeString& magnitudes, ZAVListValZAVUnicodeString& units) const;

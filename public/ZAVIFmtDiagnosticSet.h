@@ -57,6 +57,7 @@ public:
   // Number of messages at level, loose and grouped, titles not counted; 0 for
   // another level.
   virtual int GetDiagnosticCount(int level) = 0;
+
 private:
   static ZAVMetaClass* _MetaObject;
 };

@@ -43,6 +43,7 @@ public:
   virtual HRESULT Reset() = 0;
   // Undoes the last memento added.
   virtual HRESULT UndoLast() = 0;
+
 private:
   static ZAVMetaClass* _MetaObject;
 };

@@ -64,6 +64,7 @@ public:
   virtual HRESULT SetObjectValues(const ZAVUnicodeString& name, const ZAVListValZAVBaseUnknown_var& values) = 0;
   virtual HRESULT GetObjectValue(const ZAVUnicodeString& name, ZAVBaseUnknown_var& value) = 0;
   virtual HRESULT GetObjectValues(const ZAVUnicodeString& name, ZAVListValZAVBaseUnknown_var& values) = 0;
+
 private:
   static ZAVMetaClass* _MetaObject;
 };

@@ -36,6 +36,7 @@ public:
   virtual HRESULT UpdateRepresentations() = 0;
   // Number of registered representations.
   virtual int GetRepresentationCount() = 0;
+
 private:
   static ZAVMetaClass* _MetaObject;
 };

@@ -28,6 +28,9 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
+stage "style: clang-format 14 and clang-tidy 14"
+bash scripts/check-style.sh build/asan
+
 stage "tsan (clang 14, ThreadSanitizer): concurrency tests"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target ZAVFmtFirstUseTest ZAVFmtMetaRaceTest ZAVFmtConcurrencyTest

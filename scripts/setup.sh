@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64
   libudunits2-dev udunits-bin
   valgrind libclang-rt-14-dev
+  clang-format-14 clang-tidy-14
 )
 
 missing=()

@@ -7,21 +7,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kMessages = 100000;
-constexpr int kTitles = 100;
+constexpr std::size_t kMessages = 100000;
+constexpr std::size_t kTitles = 100;
 constexpr int kLevel = 2;
-constexpr int kParameters = 50;
+constexpr std::size_t kParameters = 50;
 
-std::string Text(const char* format, int i) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, format, i);
-  return buffer;
+// The text of item i: prefix, then i with the given number of digits.
+std::string Text(const char* prefix, int digits, std::size_t i) {
+  std::string number = std::to_string(i);
+  return prefix + std::string(static_cast<std::size_t>(digits) - std::min(number.size(), std::size_t(digits)), '0') +
+         number;
 }
 
 // Message i goes under title i % kTitles, so that every title is looked for
@@ -30,8 +32,9 @@ struct DiagnosticInput {
   std::vector<std::string> titles, messages;
   std::vector<ZAVUnicodeString> zavTitles, zavMessages;
   DiagnosticInput() {
-    for (int i = 0; i < kTitles; ++i) titles.push_back(Text("Check %03d of the element shapes", i));
-    for (int i = 0; i < kMessages; ++i) messages.push_back(Text("Element %06d is distorted beyond the limit", i));
+    for (std::size_t i = 0; i < kTitles; ++i) titles.push_back(Text("Check ", 3, i) + " of the element shapes");
+    for (std::size_t i = 0; i < kMessages; ++i)
+      messages.push_back(Text("Element ", 6, i) + " is distorted beyond the limit");
     for (const std::string& s : titles) zavTitles.emplace_back(s.c_str());
     for (const std::string& s : messages) zavMessages.emplace_back(s.c_str());
   }
@@ -47,14 +50,15 @@ void BM_DiagnosticSet_GroupedThenReport(benchmark::State& state) {
   for (auto _ : state) {
     ZAVBaseUnknown* made = ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet);
     auto* set = static_cast<ZAVIFmtDiagnosticSet*>(made);
-    for (int i = 0; i < kMessages; ++i) set->AddGroupedDiagnostic(in.zavMessages[i], in.zavTitles[i % kTitles], nullptr, kLevel);
+    for (std::size_t i = 0; i < kMessages; ++i)
+      set->AddGroupedDiagnostic(in.zavMessages[i], in.zavTitles[i % kTitles], nullptr, kLevel);
     ZAVListValZAVListValZAVUnicodeString entries;
     ZAVRawCollint levels(0);
     set->GetDiagnostics(entries, levels);
     benchmark::DoNotOptimize(entries.Size());
     set->Release();
   }
-  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kMessages));
 }
 BENCHMARK(BM_DiagnosticSet_GroupedThenReport)->Unit(benchmark::kMillisecond);
 
@@ -65,7 +69,7 @@ void BM_StdContainers_GroupedThenReport(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> titles;
     std::vector<std::vector<std::string>> groups;
-    for (int i = 0; i < kMessages; ++i) {
+    for (std::size_t i = 0; i < kMessages; ++i) {
       const std::string& title = in.titles[i % kTitles];
       std::size_t g = 0;
       while (g < titles.size() && titles[g] != title) ++g;
@@ -87,7 +91,7 @@ void BM_StdContainers_GroupedThenReport(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(entries.size());
   }
-  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kMessages));
 }
 BENCHMARK(BM_StdContainers_GroupedThenReport)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +99,7 @@ struct ParameterInput {
   std::vector<std::string> names;
   std::vector<ZAVUnicodeString> zavNames;
   ParameterInput() {
-    for (int i = 0; i < kParameters; ++i) names.push_back(Text("parameter_%02d", i));
+    for (std::size_t i = 0; i < kParameters; ++i) names.push_back(Text("parameter_", 2, i));
     for (const std::string& s : names) zavNames.emplace_back(s.c_str());
   }
 };
@@ -110,11 +114,11 @@ void BM_ParameterSet_WriteReadByName(benchmark::State& state) {
   const ParameterInput& in = Parameters();
   ZAVBaseUnknown* made = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
   auto* set = static_cast<ZAVIFmtParameterSet*>(made);
-  for (int i = 0; i < kParameters; ++i) set->SetRealValue(in.zavNames[i], 0.0);
+  for (std::size_t i = 0; i < kParameters; ++i) set->SetRealValue(in.zavNames[i], 0.0);
   double sum = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kParameters; ++i) set->SetRealValue(in.zavNames[i], i + sum);
-    for (int i = 0; i < kParameters; ++i) {
+    for (std::size_t i = 0; i < kParameters; ++i) set->SetRealValue(in.zavNames[i], static_cast<double>(i) + sum);
+    for (std::size_t i = 0; i < kParameters; ++i) {
       double value;
       set->GetRealValue(in.zavNames[i], value);
       sum += value;
@@ -122,7 +126,7 @@ void BM_ParameterSet_WriteReadByName(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   set->Release();
-  state.SetItemsProcessed(state.iterations() * 2 * kParameters);
+  state.SetItemsProcessed(state.iterations() * 2 * static_cast<std::int64_t>(kParameters));
 }
 BENCHMARK(BM_ParameterSet_WriteReadByName);
 
@@ -137,17 +141,17 @@ void BM_StdContainers_WriteReadByName(benchmark::State& state) {
     while (i < names.size() && names[i] != name) ++i;
     return i;
   };
-  for (int i = 0; i < kParameters; ++i) {
+  for (std::size_t i = 0; i < kParameters; ++i) {
     names.push_back(in.names[i]);
     values.push_back({0.0});
   }
   double sum = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kParameters; ++i) values[find(in.names[i])].assign(1, i + sum);
-    for (int i = 0; i < kParameters; ++i) sum += values[find(in.names[i])].front();
+    for (std::size_t i = 0; i < kParameters; ++i) values[find(in.names[i])].assign(1, static_cast<double>(i) + sum);
+    for (std::size_t i = 0; i < kParameters; ++i) sum += values[find(in.names[i])].front();
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * 2 * kParameters);
+  state.SetItemsProcessed(state.iterations() * 2 * static_cast<std::int64_t>(kParameters));
 }
 BENCHMARK(BM_StdContainers_WriteReadByName);
 

@@ -111,8 +111,7 @@ std::string ZAVUnicodeString::ConvertToUTF8() const {
   out.reserve(_Units.size());
   for (std::size_t i = 0; i < _Units.size(); ++i) {
     char32_t cp = _Units[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < _Units.size() && _Units[i + 1] >= 0xDC00 &&
-        _Units[i + 1] <= 0xDFFF) {
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < _Units.size() && _Units[i + 1] >= 0xDC00 && _Units[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (_Units[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {

@@ -7,16 +7,16 @@
 namespace {
 
 // Exact by definition.
-constexpr double kInch = 0.0254;         // m
-constexpr double kFoot = 0.3048;         // m
-constexpr double kYard = 0.9144;         // m
-constexpr double kMile = 1609.344;       // m
-constexpr double kPound = 0.45359237;    // kg
-constexpr double kGravity = 9.80665;     // m/s2, standard gravity
-constexpr double kPoundForce = kPound * kGravity;        // N
-constexpr double kSlug = kPoundForce / kFoot;            // kg, lbf.s2/ft
-constexpr double kCalorie = 4.1868;      // J, international table calorie
-constexpr double kBtu = 1055.05585262;   // J, international table British thermal unit
+constexpr double kInch = 0.0254;                             // m
+constexpr double kFoot = 0.3048;                             // m
+constexpr double kYard = 0.9144;                             // m
+constexpr double kMile = 1609.344;                           // m
+constexpr double kPound = 0.45359237;                        // kg
+constexpr double kGravity = 9.80665;                         // m/s2, standard gravity
+constexpr double kPoundForce = kPound * kGravity;            // N
+constexpr double kSlug = kPoundForce / kFoot;                // kg, lbf.s2/ft
+constexpr double kCalorie = 4.1868;                          // J, international table calorie
+constexpr double kBtu = 1055.05585262;                       // J, international table British thermal unit
 constexpr double kHorsepower = 550.0 * kFoot * kPoundForce;  // W, 550 ft.lbf/s
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;  // rad
@@ -82,6 +82,7 @@ const ZAVKnowledgeStandIn::MagnitudeRecord kMagnitudes[] = {
 };
 
 // name, magnitude, factor (units per MKS unit), offset.
+// clang-format off
 const ZAVKnowledgeStandIn::UnitRecord kUnits[] = {
     // LENGTH
     {"m", "LENGTH", 1.0, 0.0},
@@ -325,6 +326,7 @@ const ZAVKnowledgeStandIn::UnitRecord kUnits[] = {
     {"lm", "LUMFLUX", 1.0, 0.0},
     {"lx", "ILLUMNCE", 1.0, 0.0},
 };
+// clang-format on
 
 }  // namespace
 

@@ -23,9 +23,7 @@ namespace ZAVStandIn {
 
 long LiveComponents() { return liveComponents.load(std::memory_order_acquire); }
 
-void FailAllocation(int nth) {
-  failAt.store(nth > 0 ? allocations.load() + nth : 0);
-}
+void FailAllocation(int nth) { failAt.store(nth > 0 ? allocations.load() + nth : 0); }
 
 long AllocationCount() { return allocations.load(); }
 
@@ -50,9 +48,7 @@ void internal::ExcludeFromLiveCount(long n) noexcept { liveComponents.fetch_sub(
 
 }  // namespace ZAVStandIn
 
-ZAVBaseUnknown::ZAVBaseUnknown() noexcept : _References(1) {
-  liveComponents.fetch_add(1, std::memory_order_relaxed);
-}
+ZAVBaseUnknown::ZAVBaseUnknown() noexcept : _References(1) { liveComponents.fetch_add(1, std::memory_order_relaxed); }
 
 ZAVBaseUnknown::ZAVBaseUnknown(const ZAVBaseUnknown&) noexcept : IUnknown(), _References(1) {
   liveComponents.fetch_add(1, std::memory_order_relaxed);
@@ -134,9 +130,8 @@ int ZAVBaseUnknown::IsEqual(const ZAVBaseUnknown* other) const {
 HRESULT ZAVBaseUnknown::ChangeComponentState(int, const ZAVBaseUnknown*, int) { return E_NOTIMPL; }
 
 ZAVMetaClass* ZAVBaseUnknown::MetaObject() {
-  static ZAVMetaClass* const meta =
-      qel::internal::fct_RetrieveMetaObject("ZAVBaseUnknown", ZAVTypeOfClassInterface, nullptr, "ZAVNull",
-                                            "ZAVPlatformStandIn", sizeof(ZAVBaseUnknown));
+  static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
+      "ZAVBaseUnknown", ZAVTypeOfClassInterface, nullptr, "ZAVNull", "ZAVPlatformStandIn", sizeof(ZAVBaseUnknown));
   return meta;
 }
 

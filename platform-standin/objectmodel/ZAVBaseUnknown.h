@@ -34,10 +34,9 @@ public:
   // E_NOTIMPL and write nothing.
   virtual HRESULT GetTypeInfoCount(unsigned int* count);
   virtual HRESULT GetTypeInfo(unsigned int index, ULONG locale, void** info);
-  virtual HRESULT GetIDsOfNames(const GUID& iid, char** names, unsigned int count, ULONG locale,
-                                long* ids);
-  virtual HRESULT Invoke(long id, const GUID& iid, ULONG locale, unsigned short flags, void* params,
-                         void* result, void* exception, unsigned int* argumentError);
+  virtual HRESULT GetIDsOfNames(const GUID& iid, char** names, unsigned int count, ULONG locale, long* ids);
+  virtual HRESULT Invoke(long id, const GUID& iid, ULONG locale, unsigned short flags, void* params, void* result,
+                         void* exception, unsigned int* argumentError);
 
   // Slot 7: as the identifier form, the interface named by its class name
   // ("ZAVIFmtParameterSet", "ZAVBaseUnknown", "IUnknown").

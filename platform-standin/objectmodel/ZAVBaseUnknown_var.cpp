@@ -12,14 +12,15 @@ ZAVBaseUnknown_var::ZAVBaseUnknown_var(const ZAVBaseUnknown_var& other) noexcept
   if (_Ptr) _Ptr->AddRef();
 }
 
-ZAVBaseUnknown_var::ZAVBaseUnknown_var(ZAVBaseUnknown_var&& other) noexcept : _Ptr(other._Ptr) {
-  other._Ptr = nullptr;
-}
+ZAVBaseUnknown_var::ZAVBaseUnknown_var(ZAVBaseUnknown_var&& other) noexcept : _Ptr(other._Ptr) { other._Ptr = nullptr; }
 
 ZAVBaseUnknown_var::~ZAVBaseUnknown_var() {
   if (_Ptr) _Ptr->Release();
 }
 
+// Safe on self-assignment: assigning the pointer adds its reference before it
+// releases the old one.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 ZAVBaseUnknown_var& ZAVBaseUnknown_var::operator=(const ZAVBaseUnknown_var& other) noexcept {
   return *this = other._Ptr;
 }

@@ -49,30 +49,30 @@ ZAVPLATFORM_API int equal_to(const ZAVBaseUnknown_var& a, const ZAVBaseUnknown_v
 // Everything is inline except the private __CastTo, which the library that
 // defines the interface provides (exported with EXPORT) as
 //   void ITF_var::__CastTo(IUnknown* p) { CastTo(p, IID_ITF); }
-#define ZAV_DECLARE_TYPED_VAR(ITF, EXPORT)                                                   \
-  class ITF##_var : public ZAVBaseUnknown_var {                                              \
-  public:                                                                                    \
-    ITF##_var() noexcept = default;                                                          \
-    /* Adds a reference to p. */                                                             \
-    ITF##_var(ITF* p) noexcept : ZAVBaseUnknown_var(static_cast<ZAVBaseUnknown*>(p)) {}      \
-    ITF##_var(const ITF##_var&) noexcept = default;                                          \
-    ITF##_var(ITF##_var&&) noexcept = default;                                               \
-    /* Holds the interface ITF of what other holds (a new reference), or nothing. */         \
+#define ZAV_DECLARE_TYPED_VAR(ITF, EXPORT)                                                       \
+  class ITF##_var : public ZAVBaseUnknown_var {                                                  \
+  public:                                                                                        \
+    ITF##_var() noexcept = default;                                                              \
+    /* Adds a reference to p. */                                                                 \
+    ITF##_var(ITF* p) noexcept : ZAVBaseUnknown_var(static_cast<ZAVBaseUnknown*>(p)) {}          \
+    ITF##_var(const ITF##_var&) noexcept = default;                                              \
+    ITF##_var(ITF##_var&&) noexcept = default;                                                   \
+    /* Holds the interface ITF of what other holds (a new reference), or nothing. */             \
     ITF##_var(const ZAVBaseUnknown_var& other) : ZAVBaseUnknown_var() { __CastTo(other.Get()); } \
-    ITF##_var& operator=(const ITF##_var&) noexcept = default;                               \
-    ITF##_var& operator=(ITF##_var&&) noexcept = default;                                    \
-    ITF##_var& operator=(ITF* p) noexcept {                                                  \
-      ZAVBaseUnknown_var::operator=(static_cast<ZAVBaseUnknown*>(p));                        \
-      return *this;                                                                          \
-    }                                                                                        \
-    ITF##_var& operator=(const ZAVBaseUnknown_var& other) {                                  \
-      __CastTo(other.Get());                                                                 \
-      return *this;                                                                          \
-    }                                                                                        \
-    ITF* operator->() const { return static_cast<ITF*>(ZAVBaseUnknown_var::operator->()); }  \
-    ITF& operator*() const { return *operator->(); }                                         \
-    ITF* Get() const noexcept { return static_cast<ITF*>(_Ptr); }                            \
-                                                                                             \
-  private:                                                                                   \
-    EXPORT void __CastTo(IUnknown* p);                                                       \
+    ITF##_var& operator=(const ITF##_var&) noexcept = default;                                   \
+    ITF##_var& operator=(ITF##_var&&) noexcept = default;                                        \
+    ITF##_var& operator=(ITF* p) noexcept {                                                      \
+      ZAVBaseUnknown_var::operator=(static_cast<ZAVBaseUnknown*>(p));                            \
+      return *this;                                                                              \
+    }                                                                                            \
+    ITF##_var& operator=(const ZAVBaseUnknown_var& other) {                                      \
+      __CastTo(other.Get());                                                                     \
+      return *this;                                                                              \
+    }                                                                                            \
+    ITF* operator->() const { return static_cast<ITF*>(ZAVBaseUnknown_var::operator->()); }      \
+    ITF& operator*() const { return *operator->(); }                                             \
+    ITF* Get() const noexcept { return static_cast<ITF*>(_Ptr); }                                \
+                                                                                                 \
+  private:                                                                                       \
+    EXPORT void __CastTo(IUnknown* p);                                                           \
   }

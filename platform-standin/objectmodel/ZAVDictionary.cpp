@@ -220,4 +220,3 @@ HRESULT ZAVCreateInstance(const GUID& clsid, IUnknown* outer, ULONG context, con
   if (!factory) return REGDB_E_CLASSNOTREG;
   return factory(outer, context, iid, out);
 }
-

@@ -22,9 +22,9 @@ struct ZAVRegistration {
   ZAVCreateBOAFunction createBOA;
   ZAVCreateFunction tie;
   int value;
-  const GUID* identifier;        // Identifier: the address passed
-  std::string lateType;          // LateType
-  ZAVCreateFunction create;      // LateType
+  const GUID* identifier;    // Identifier: the address passed
+  std::string lateType;      // LateType
+  ZAVCreateFunction create;  // LateType
 };
 
 class ZAVPLATFORM_API ZAVDictionary {
@@ -39,8 +39,8 @@ public:
   // Installs d (null puts the process's own back) and returns the one it replaces.
   static ZAVDictionary* Install(ZAVDictionary* d);
 
-  bool AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
-                         ZAVCreateFunction tie, int value);
+  bool AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA, ZAVCreateFunction tie,
+                         int value);
   bool AddIdentifier(const GUID& iid, ZAVMetaClass* itf);
   char AddLateType(const char* lateType, ZAVCreateFunction create);
   void AddClass(const GUID& clsid, ZAVClassFactoryFunction factory);

@@ -16,8 +16,8 @@ public:
   // Implementation class impl offers the interface itf through createBOA.
   // tie and kind are recorded and not otherwise used here. Returns what the
   // current dictionary answers (true unless a test set it otherwise).
-  static bool Register(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
-                       ZAVCreateFunction tie, int kind);
+  static bool Register(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA, ZAVCreateFunction tie,
+                       int kind);
   // Maps the interface identifier iid to its metaclass.
   static bool Register(const GUID& iid, ZAVMetaClass* itf);
   // Late type lateType is created by create. Returns 1, or what a test set.

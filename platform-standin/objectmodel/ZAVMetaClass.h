@@ -35,8 +35,8 @@ public:
 
 private:
   friend class ZAVMetaClassRegistry;
-  ZAVMetaClass(std::string name, ENUMTypeOfClass kind, ZAVMetaClass* base, std::string module,
-               std::string secondName, std::size_t size, const GUID* classId);
+  ZAVMetaClass(std::string name, ENUMTypeOfClass kind, ZAVMetaClass* base, std::string module, std::string secondName,
+               std::size_t size, const GUID* classId);
   ~ZAVMetaClass();
 
   std::string _Name;

@@ -60,9 +60,8 @@ int ZAVMetaClass::IsAKindOf(const char* name) const {
 // Every metaclass of the process, by class name. Guarded by the om_guard.
 class ZAVMetaClassRegistry {
 public:
-  static ZAVMetaClass* FindOrMake(const char* name, ENUMTypeOfClass kind, ZAVMetaClass* base,
-                                  const char* module, const char* secondName, std::size_t size,
-                                  const GUID* classId) {
+  static ZAVMetaClass* FindOrMake(const char* name, ENUMTypeOfClass kind, ZAVMetaClass* base, const char* module,
+                                  const char* secondName, std::size_t size, const GUID* classId) {
     qel::internal::om_guard guard;
     if (throwOnNextCreation.exchange(false)) throw std::runtime_error("ZAV: injected metaclass failure");
     auto& all = All();
@@ -101,10 +100,9 @@ om_guard::~om_guard() {
 
 ZAVMetaClass* fct_InitMetaObjectItf(const GUID& iid, ZAVMetaClass* base, const char* name, const char* module) {
   bool underGuard = guardDepth > 0;
-  ZAVMetaClass* meta =
-      ZAVMetaClassRegistry::FindOrMake(name, ZAVTypeOfClassInterface, base, module, "", 0, &iid);
-  Record({ZAVStandIn::MetaCall::InitItf, Text(name), Text(module), "", &iid, base, ZAVTypeOfClassInterface, 0,
-          meta, underGuard});
+  ZAVMetaClass* meta = ZAVMetaClassRegistry::FindOrMake(name, ZAVTypeOfClassInterface, base, module, "", 0, &iid);
+  Record({ZAVStandIn::MetaCall::InitItf, Text(name), Text(module), "", &iid, base, ZAVTypeOfClassInterface, 0, meta,
+          underGuard});
   return meta;
 }
 
@@ -115,13 +113,12 @@ void fct_InitMetaObjectItfEpilog(ZAVMetaClass* meta, const char* module, const G
           ZAVTypeOfClassInterface, 0, meta, underGuard});
 }
 
-ZAVMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfClass kind, ZAVMetaClass* base,
-                                     const char* secondName, const char* module, std::size_t instanceSize) {
+ZAVMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfClass kind, ZAVMetaClass* base, const char* secondName,
+                                     const char* module, std::size_t instanceSize) {
   bool underGuard = guardDepth > 0;
-  ZAVMetaClass* meta =
-      ZAVMetaClassRegistry::FindOrMake(name, kind, base, module, secondName, instanceSize, nullptr);
-  Record({ZAVStandIn::MetaCall::Retrieve, Text(name), Text(module), Text(secondName), nullptr, base, kind,
-          instanceSize, meta, underGuard});
+  ZAVMetaClass* meta = ZAVMetaClassRegistry::FindOrMake(name, kind, base, module, secondName, instanceSize, nullptr);
+  Record({ZAVStandIn::MetaCall::Retrieve, Text(name), Text(module), Text(secondName), nullptr, base, kind, instanceSize,
+          meta, underGuard});
   return meta;
 }
 

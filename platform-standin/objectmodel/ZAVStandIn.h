@@ -35,15 +35,15 @@ ZAVPLATFORM_API void Deallocate(void* p) noexcept;
 // fct_RetrieveMetaObject, as made.
 struct MetaCall {
   enum Function { InitItf, InitItfEpilog, Retrieve } function;
-  std::string name;         // class name (InitItf, Retrieve) or that of the metaclass (Epilog)
+  std::string name;  // class name (InitItf, Retrieve) or that of the metaclass (Epilog)
   std::string module;
-  std::string secondName;   // Retrieve
-  const GUID* identifier;   // InitItf, Epilog: the address passed
-  ZAVMetaClass* base;       // InitItf, Retrieve
-  ENUMTypeOfClass kind;     // Retrieve
-  std::size_t size;         // Retrieve
-  ZAVMetaClass* result;     // the metaclass made, found or completed
-  bool underGuard;          // the calling thread held the om_guard
+  std::string secondName;  // Retrieve
+  const GUID* identifier;  // InitItf, Epilog: the address passed
+  ZAVMetaClass* base;      // InitItf, Retrieve
+  ENUMTypeOfClass kind;    // Retrieve
+  std::size_t size;        // Retrieve
+  ZAVMetaClass* result;    // the metaclass made, found or completed
+  bool underGuard;         // the calling thread held the om_guard
 };
 ZAVPLATFORM_API std::vector<MetaCall> MetaCalls();
 // Number of calls of function that named name.

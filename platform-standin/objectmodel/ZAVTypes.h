@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #if defined(_WIN32)
-typedef long HRESULT;            // 32 bits on Windows, as the system defines it
+typedef long HRESULT;  // 32 bits on Windows, as the system defines it
 typedef unsigned long ULONG;
 #else
 typedef std::int32_t HRESULT;

@@ -4,9 +4,9 @@
 #pragma once
 
 #if defined(__clang__)
-#  define ZAVFMT_CONSTINIT [[clang::require_constant_initialization]]
+#define ZAVFMT_CONSTINIT [[clang::require_constant_initialization]]
 #elif defined(__GNUC__) && __GNUC__ >= 10
-#  define ZAVFMT_CONSTINIT __constinit
+#define ZAVFMT_CONSTINIT __constinit
 #else
-#  define ZAVFMT_CONSTINIT
+#define ZAVFMT_CONSTINIT
 #endif

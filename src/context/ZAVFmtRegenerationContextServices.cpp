@@ -12,5 +12,5 @@ void ZAVFmtRegenerationContextServices::SetRegenerationStatus(unsigned char& blo
 
 ZAVFmtRegenerationContextServices& ZAVFmtRegenerationContextServices::operator=(
     const ZAVFmtRegenerationContextServices&) = default;
-ZAVFmtRegenerationContextServices& ZAVFmtRegenerationContextServices::operator=(
-    ZAVFmtRegenerationContextServices&&) = default;
+ZAVFmtRegenerationContextServices& ZAVFmtRegenerationContextServices::operator=(ZAVFmtRegenerationContextServices&&) =
+    default;

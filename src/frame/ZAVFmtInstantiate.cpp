@@ -11,8 +11,7 @@ ZAVBaseUnknown* ZAVFmtInstantiate::Instantiate(const GUID& classId, const GUID& 
   return nullptr;
 }
 
-ZAVBaseUnknown* ZAVFmtInstantiate::Instantiate(const char* lateType, const char* secondName,
-                                               const GUID& interfaceId) {
+ZAVBaseUnknown* ZAVFmtInstantiate::Instantiate(const char* lateType, const char* secondName, const GUID& interfaceId) {
   // The platform's allocator gives null rather than throwing; a throwing
   // constructor hands the storage back through ZAVBaseUnknown::operator delete.
   ZAVObject* object = new ZAVObject(lateType, secondName);

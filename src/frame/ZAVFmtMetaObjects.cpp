@@ -28,14 +28,14 @@ ZAVMetaClass* InterfaceMetaObject(ZAVMetaClass*& cache, const GUID& iid, const c
   return meta;
 }
 
-ZAVMetaClass* ImplementationMetaObject(ZAVMetaClass*& cache, ZAVMetaClass* (*interfaceMetaObject)(),
-                                       const char* name, std::size_t size) {
+ZAVMetaClass* ImplementationMetaObject(ZAVMetaClass*& cache, ZAVMetaClass* (*interfaceMetaObject)(), const char* name,
+                                       std::size_t size) {
   if (ZAVMetaClass* meta = Load(cache)) return meta;
   qel::internal::om_guard guard;
   if (ZAVMetaClass* meta = Load(cache)) return meta;
   ZAVMetaClass* base = interfaceMetaObject();  // may take the guard again
-  ZAVMetaClass* meta = qel::internal::fct_RetrieveMetaObject(name, ZAVTypeOfClassImplementation, base, "ZAVNull",
-                                                             ModuleName, size);
+  ZAVMetaClass* meta =
+      qel::internal::fct_RetrieveMetaObject(name, ZAVTypeOfClassImplementation, base, "ZAVNull", ModuleName, size);
   Publish(cache, meta);
   return meta;
 }

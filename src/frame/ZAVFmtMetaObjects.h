@@ -26,8 +26,8 @@ ZAVMetaClass* InterfaceMetaObject(ZAVMetaClass*& cache, const GUID& iid, const c
 
 // The same for an implementation class registered as late type name, derived
 // from the metaclass that interfaceMetaObject gives, with instances of size bytes.
-ZAVMetaClass* ImplementationMetaObject(ZAVMetaClass*& cache, ZAVMetaClass* (*interfaceMetaObject)(),
-                                       const char* name, std::size_t size);
+ZAVMetaClass* ImplementationMetaObject(ZAVMetaClass*& cache, ZAVMetaClass* (*interfaceMetaObject)(), const char* name,
+                                       std::size_t size);
 
 // The function that the interface-creation functions hand to ToCreateBOA:
 // takes nothing and gives a null ZAVBaseUnknown*.

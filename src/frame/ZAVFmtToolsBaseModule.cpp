@@ -45,8 +45,8 @@ constexpr std::size_t TableSize = sizeof(RegistrationTable) / sizeof(Registratio
 // Built before any other dynamic initialisation of the library: the
 // priority puts it ahead of every object of default priority, in every
 // translation unit, on ELF and PE alike.
-__attribute__((init_priority(101))) ZAVOMModule ModuleRecord(ZAVOMModuleInfo{
-    &RegistrationTable[0], &RegistrationTable[TableSize - 1]});
+__attribute__((init_priority(101)))
+ZAVOMModule ModuleRecord(ZAVOMModuleInfo{&RegistrationTable[0], &RegistrationTable[TableSize - 1]});
 
 // The class rows fetch the interface's metaclass before the implementation's.
 

@@ -187,8 +187,6 @@ HRESULT ZAVFmtParameterSet::GetObjectValues(const ZAVUnicodeString& name, ZAVLis
   return GetValues(ZAVFmtParameterValue::ObjectKind, name, values);
 }
 
-extern "C" IUnknown* CreateBOAZAVIFmtParameterSetZAVFmtParameterSet(ZAVBaseUnknown* object,
-                                                                    ZAVBaseUnknown* requester) {
-  return ToCreateBOA(object, requester, ZAVFmtParameterSet::MetaObject(), IID_ZAVIFmtParameterSet,
-                     ZAVFmtFrame::NoTie);
+extern "C" IUnknown* CreateBOAZAVIFmtParameterSetZAVFmtParameterSet(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
+  return ToCreateBOA(object, requester, ZAVFmtParameterSet::MetaObject(), IID_ZAVIFmtParameterSet, ZAVFmtFrame::NoTie);
 }

@@ -68,13 +68,9 @@ HRESULT ZAVFmtParameterValue::ReplaceValues(const ZAVListValZAVBaseUnknown_var& 
   return Replace(_ObjectValues, values);
 }
 
-HRESULT ZAVFmtParameterValue::CopyValues(ZAVRawCollint& values) const noexcept {
-  return Copy(_IntegerValues, values);
-}
+HRESULT ZAVFmtParameterValue::CopyValues(ZAVRawCollint& values) const noexcept { return Copy(_IntegerValues, values); }
 
-HRESULT ZAVFmtParameterValue::CopyValues(ZAVRawColldouble& values) const noexcept {
-  return Copy(_RealValues, values);
-}
+HRESULT ZAVFmtParameterValue::CopyValues(ZAVRawColldouble& values) const noexcept { return Copy(_RealValues, values); }
 
 HRESULT ZAVFmtParameterValue::CopyValues(ZAVListValZAVUnicodeString& values) const noexcept {
   return Copy(_StringValues, values);

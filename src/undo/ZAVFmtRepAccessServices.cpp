@@ -9,11 +9,10 @@ ZAVFMT_CONSTINIT ZAVIFmtRepManagerServices* ZAVFmtRepAccessServices::_Manager = 
 
 ZAVIFmtRepManagerServices* ZAVFmtRepAccessServices::GetManager() {
   if (_Manager) return _Manager;
-  const char* lateType = ZAVFmtEnvironment::GetEnvironment() == FmtEnvirStandard
-                             ? "ZAVFmtRepManagerServicesImpl"
-                             : "ZAVFmtRepManagerServicesMemoryImpl";
-  _Manager = static_cast<ZAVIFmtRepManagerServices*>(
-      ZAVFmtInstantiate::Instantiate(lateType, IID_ZAVIFmtRepManagerServices));
+  const char* lateType = ZAVFmtEnvironment::GetEnvironment() == FmtEnvirStandard ? "ZAVFmtRepManagerServicesImpl"
+                                                                                 : "ZAVFmtRepManagerServicesMemoryImpl";
+  _Manager =
+      static_cast<ZAVIFmtRepManagerServices*>(ZAVFmtInstantiate::Instantiate(lateType, IID_ZAVIFmtRepManagerServices));
   return _Manager;
 }
 

@@ -7,11 +7,11 @@
 // Built with -ffp-contract=off, so that no multiplication and addition is
 // ever fused; the second path is AVX2 alone, without FMA instructions.
 #if defined(__x86_64__) || defined(_M_X64)
-#  include <immintrin.h>
-#  define ZAVFMT_UNITS_AVX2 1
-#  define ZAVFMT_TARGET_AVX2 __attribute__((target("avx2")))
+#include <immintrin.h>
+#define ZAVFMT_UNITS_AVX2 1
+#define ZAVFMT_TARGET_AVX2 __attribute__((target("avx2")))
 #else
-#  define ZAVFMT_UNITS_AVX2 0
+#define ZAVFMT_UNITS_AVX2 0
 #endif
 
 namespace ZAVFmtUnitsKernels {
@@ -22,7 +22,7 @@ namespace {
 // as it is (a signalling NaN is quieted by the addition all the same), so
 // then only the offset is added.
 __attribute__((always_inline)) inline void FromMKSLoop(double* values, std::size_t count, double factor,
-                                                      double offset) noexcept {
+                                                       double offset) noexcept {
   if (factor == 1.0) {
     for (std::size_t i = 0; i < count; ++i) values[i] = values[i] + offset;
     return;
@@ -50,10 +50,10 @@ inline double ExactReciprocal(double factor) noexcept {
 // is exact either way (a factor of 1, or a power of two), the loop takes the
 // cheaper operation, with the same result bit for bit; otherwise it divides.
 __attribute__((always_inline)) inline void ToMKSLoop(double* values, std::size_t count, double factor,
-                                                    double offset) noexcept {
+                                                     double offset) noexcept {
   if (factor == 1.0) {
     for (std::size_t i = 0; i < count; ++i) values[i] = values[i] - offset;
-  } else if (double reciprocal = ExactReciprocal(factor)) {
+  } else if (double reciprocal = ExactReciprocal(factor); reciprocal != 0.0) {
     for (std::size_t i = 0; i < count; ++i) {
       double shifted = values[i] - offset;
       values[i] = shifted * reciprocal;
@@ -202,7 +202,7 @@ ZAVFMT_TARGET_AVX2 void FromMKSAVX2(double* values, std::size_t count, double fa
 ZAVFMT_TARGET_AVX2 void ToMKSAVX2(double* values, std::size_t count, double factor, double offset) noexcept {
   if (factor == 1.0)
     AVX2Loop<SubtractOp>(values, count, factor, offset);
-  else if (double reciprocal = ExactReciprocal(factor))
+  else if (double reciprocal = ExactReciprocal(factor); reciprocal != 0.0)
     AVX2Loop<ScaleOp>(values, count, reciprocal, offset);
   else
     AVX2Loop<DivideOp>(values, count, factor, offset);

@@ -1,12 +1,12 @@
 #include "ZAVFmtDynamicLibrary.h"
 
 #if defined(_WIN32)
-#  include <windows.h>
+#include <windows.h>
 #else
-#  include <dlfcn.h>
-#  include <link.h>
+#include <dlfcn.h>
+#include <link.h>
 
-#  include <cstring>
+#include <cstring>
 #endif
 
 namespace ZAVFmtDynamicLibrary {

@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_F(WorkingDirectoryTest, SetWorkingDirectory_anyText_isStoredUnchanged) {
-  const char* const texts[] = {"C:\\models\\run 1\\", "/tmp/models", "/tmp/models/", "relative/../dir",
-                               "\xC3\xA9tude", " ", ""};
+  const char* const texts[] = {
+      "C:\\models\\run 1\\", "/tmp/models", "/tmp/models/", "relative/../dir", "\xC3\xA9tude", " ", ""};
   for (const char* text : texts) {
     ZAVUnicodeString directory(text);
     ZAVFmtEnvironment::SetWorkingDirectory(directory);

@@ -92,7 +92,8 @@ void OnModuleRecord(const ZAVOMModule& module) {
 
 TEST(LibraryLoad, ModuleRecord_isBuiltFirst_withConstantsInPlaceAndDirectoryAfter) {
   ZAVStandIn::SetModuleObserver(OnModuleRecord);
-  const bool loaded = ZAVFmtDynamicLibrary::Load(ZAVFMT_LIBRARY_FILE);  // kept to the end: the platform keeps its record
+  const bool loaded =
+      ZAVFmtDynamicLibrary::Load(ZAVFMT_LIBRARY_FILE);  // kept to the end: the platform keeps its record
   ZAVStandIn::SetModuleObserver(nullptr);
   ASSERT_TRUE(loaded) << ZAVFMT_LIBRARY_FILE;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -183,7 +184,7 @@ protected:
 };
 
 TEST_F(RegenerationTest, SetRegenerationStatus_anyByte_isReadBackAndArgumentKept) {
-  for (unsigned char value : {1, 7, 255, 0}) {
+  for (unsigned char value : std::initializer_list<unsigned char>{1, 7, 255, 0}) {
     unsigned char byte = value;
     ZAVFmtRegenerationContextServices::SetRegenerationStatus(byte);
     EXPECT_EQ(ZAVFmtRegenerationContextServices::IsRegenerationBlocked(), value);

@@ -91,18 +91,22 @@ TEST(ZAVFmtDiagnosticSetComponent, metaclass_isTheClassesAndDerivesFromTheInterf
   EXPECT_EQ(meta->GetTypeOfClass(), ZAVTypeOfClassImplementation);
   EXPECT_STREQ(meta->GetModuleName(), "ZAVFmtToolsBase");
   EXPECT_STREQ(meta->GetSecondName(), "ZAVNull");
-  EXPECT_GE(meta->GetInstanceSize(),
-            sizeof(ZAVIFmtDiagnosticSet) + 3 * sizeof(ZAVListValZAVUnicodeString) +
-                3 * sizeof(ZAVListValZAVListValZAVUnicodeString));
+  EXPECT_GE(meta->GetInstanceSize(), sizeof(ZAVIFmtDiagnosticSet) + 3 * sizeof(ZAVListValZAVUnicodeString) +
+                                         3 * sizeof(ZAVListValZAVListValZAVUnicodeString));
   EXPECT_EQ(ZAVStandIn::CountMetaCalls(ZAVStandIn::MetaCall::Retrieve, "ZAVFmtDiagnosticSet"), 1);
 
   EXPECT_STREQ(first->IsA(), "ZAVFmtDiagnosticSet");
   const struct {
     const char* name;
     int kind;
-  } kinds[] = {{"ZAVFmtDiagnosticSet", 1}, {"ZAVIFmtDiagnosticSet", 1}, {"ZAVBaseUnknown", 1},
-               {"ZAVFmtParameterSet", 0},  {"ZAVIFmtParameterSet", 0},  {"zavfmtdiagnosticset", 0},
-               {"", 0},                    {nullptr, 0}};
+  } kinds[] = {{"ZAVFmtDiagnosticSet", 1},
+               {"ZAVIFmtDiagnosticSet", 1},
+               {"ZAVBaseUnknown", 1},
+               {"ZAVFmtParameterSet", 0},
+               {"ZAVIFmtParameterSet", 0},
+               {"zavfmtdiagnosticset", 0},
+               {"", 0},
+               {nullptr, 0}};
   for (const auto& k : kinds) EXPECT_EQ(first->IsAKindOf(k.name), k.kind) << (k.name ? k.name : "null");
 }
 

@@ -32,8 +32,10 @@ TEST(ZAVFmtDiagnosticSetOutOfMemory, changes_failWholeOrNotAtAll) {
   } changes[] = {
       {"AddDiagnostic", [&](ZAVIFmtDiagnosticSet& s) { return s.AddDiagnostic(message, 1); }},
       {"InsertDiagnostic", [&](ZAVIFmtDiagnosticSet& s) { return s.InsertDiagnostic(message, 3, 1); }},
-      {"AddGroupedDiagnostic, new group", [&](ZAVIFmtDiagnosticSet& s) { return s.AddGroupedDiagnostic(message, title, nullptr, 2); }},
-      {"AddGroupedDiagnostic, known group", [&](ZAVIFmtDiagnosticSet& s) { return s.AddGroupedDiagnostic(message, "T", nullptr, 2); }},
+      {"AddGroupedDiagnostic, new group",
+       [&](ZAVIFmtDiagnosticSet& s) { return s.AddGroupedDiagnostic(message, title, nullptr, 2); }},
+      {"AddGroupedDiagnostic, known group",
+       [&](ZAVIFmtDiagnosticSet& s) { return s.AddGroupedDiagnostic(message, "T", nullptr, 2); }},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.name);
@@ -59,22 +61,23 @@ TEST(ZAVFmtDiagnosticSetOutOfMemory, GetDiagnostics_keepsTheListsInStep) {
   const std::vector<Entry> full = Report(*set);
   ZAVListValZAVListValZAVUnicodeString entries;
   ZAVRawCollint levels(0);
-  int failures = ForEachFailingNew([&] { return set->GetDiagnostics(entries, levels); },
-                                   [&](HRESULT result, bool failed) {
-                                     EXPECT_EQ(entries.Size(), levels.Size);
-                                     const std::vector<Entry> report = ZAVFmtTest::Plain(entries, levels);
-                                     if (failed) {
-                                       EXPECT_EQ(result, E_FAIL);
-                                       // What came out is the start of the report.
-                                       ASSERT_LE(report.size(), full.size());
-                                       EXPECT_EQ(report, std::vector<Entry>(full.begin(), full.begin() + static_cast<long>(report.size())));
-                                     } else {
-                                       EXPECT_EQ(result, S_OK);
-                                       EXPECT_EQ(report, full);
-                                     }
-                                     entries.RemoveAll();
-                                     levels.RemoveAll();
-                                   });
+  int failures = ForEachFailingNew(
+      [&] { return set->GetDiagnostics(entries, levels); },
+      [&](HRESULT result, bool failed) {
+        EXPECT_EQ(entries.Size(), levels.Size);
+        const std::vector<Entry> report = ZAVFmtTest::Plain(entries, levels);
+        if (failed) {
+          EXPECT_EQ(result, E_FAIL);
+          // What came out is the start of the report.
+          ASSERT_LE(report.size(), full.size());
+          EXPECT_EQ(report, std::vector<Entry>(full.begin(), full.begin() + static_cast<long>(report.size())));
+        } else {
+          EXPECT_EQ(result, S_OK);
+          EXPECT_EQ(report, full);
+        }
+        entries.RemoveAll();
+        levels.RemoveAll();
+      });
   EXPECT_GT(failures, 0);
 }
 

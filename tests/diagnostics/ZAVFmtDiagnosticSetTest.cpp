@@ -71,7 +71,9 @@ const std::vector<Case>& Cases() {
        {Grouped("a", "T", 1), Grouped("b", "T", 3), Grouped("c", "T", 1)},
        {{3, {"T", "b"}}, {1, {"T", "a", "c"}}},
        {2, 0, 1}},
-      {"loose messages before every group", {Grouped("g", "T", 3), Add("l", 1)}, {{1, {"", "l"}}, {3, {"T", "g"}}},
+      {"loose messages before every group",
+       {Grouped("g", "T", 3), Add("l", 1)},
+       {{1, {"", "l"}}, {3, {"T", "g"}}},
        {1, 0, 1}},
       {"a group titled with the empty string",
        {Add("l", 2), Grouped("g1", "", 2), Grouped("g2", "", 2)},
@@ -90,12 +92,12 @@ const std::vector<Case>& Cases() {
       {"every kind of entry",
        {Grouped("g1", "A", 1), Add("l1", 1), Grouped("g2", "B", 2), Grouped("g3", "C", 3), Add("l3", 3),
         Grouped("g4", "D", 1), Grouped("g5", "A", 1)},
-       {{3, {"", "l3"}}, {1, {"", "l1"}}, {3, {"C", "g3"}}, {2, {"B", "g2"}}, {1, {"A", "g1", "g5"}},
-        {1, {"D", "g4"}}},
+       {{3, {"", "l3"}}, {1, {"", "l1"}}, {3, {"C", "g3"}}, {2, {"B", "g2"}}, {1, {"A", "g1", "g5"}}, {1, {"D", "g4"}}},
        {4, 1, 2}},
       {"levels that do not exist",
-       {Add("m", 4), Add("m", 0), Add("m", -1), Insert("m", 4, 1), Insert("m", 0, 7), Grouped("m", "T", 0, E_INVALIDARG),
-        Grouped("m", "T", 4, E_INVALIDARG), Grouped("m", "T", INT_MIN, E_INVALIDARG)},
+       {Add("m", 4), Add("m", 0), Add("m", -1), Insert("m", 4, 1), Insert("m", 0, 7),
+        Grouped("m", "T", 0, E_INVALIDARG), Grouped("m", "T", 4, E_INVALIDARG),
+        Grouped("m", "T", INT_MIN, E_INVALIDARG)},
        {},
        {0, 0, 0}},
       {"positions the loose list cannot take",
@@ -112,7 +114,8 @@ TEST(ZAVFmtDiagnosticSet, operations_giveTheirResultsReportAndCounts) {
     SCOPED_TRACE(c.name);
     ZAVIFmtDiagnosticSet_var set = NewDiagnosticSet();
     ASSERT_TRUE(set);
-    for (std::size_t i = 0; i < c.steps.size(); ++i) EXPECT_EQ(Apply(*set, c.steps[i]), c.steps[i].expected) << "step " << i + 1;
+    for (std::size_t i = 0; i < c.steps.size(); ++i)
+      EXPECT_EQ(Apply(*set, c.steps[i]), c.steps[i].expected) << "step " << i + 1;
     EXPECT_EQ(Report(*set), c.report);
     for (int level = 1; level <= 3; ++level)
       EXPECT_EQ(set->GetDiagnosticCount(level), c.counts[level - 1]) << "level " << level;

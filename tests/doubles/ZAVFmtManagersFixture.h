@@ -17,9 +17,7 @@ protected:
   void TearDown() override { Settle(); }
 
   // The instance of type made last, alive or not.
-  static ZAVBaseUnknown* Last(ZAVFmtTestDoubles::LateType type) {
-    return ZAVFmtTestDoubles::Count(type).lastCreated;
-  }
+  static ZAVBaseUnknown* Last(ZAVFmtTestDoubles::LateType type) { return ZAVFmtTestDoubles::Count(type).lastCreated; }
   // Instances made over all the doubles' late types.
   static int AllCreations() {
     int n = 0;

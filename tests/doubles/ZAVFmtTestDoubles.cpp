@@ -4,8 +4,8 @@
 #include "ZAVIFmtRepManagerServices.h"
 
 #include "ZAVDictionary.h"
-#include "ZAVObjectModel.h"
 #include "ZAVOMModule.h"
+#include "ZAVObjectModel.h"
 
 #include <vector>
 

@@ -23,10 +23,10 @@ enum LateType {
 
 // What the instances of one late type have received, summed over them all.
 struct Counters {
-  int creations;     // instances made by the creation function
+  int creations;  // instances made by the creation function
   int destructions;
   ZAVBaseUnknown* lastCreated;  // the last instance made, alive or not
-  int addRefs;       // AddRef and Release calls, made by anyone
+  int addRefs;                  // AddRef and Release calls, made by anyone
   int releases;
   // Memento factories only.
   int initFactoryCalls;

@@ -32,17 +32,29 @@ struct InterfaceIdentity {
 };
 
 const InterfaceIdentity kInterfaces[] = {
-    {"ZAVIFmtDiagnosticSet", ZAVIFmtDiagnosticSet::ClassId, ZAVIFmtDiagnosticSet::MetaObject,
-     ZAVIFmtDiagnosticSet::ClassName, &IID_ZAVIFmtDiagnosticSet,
+    {"ZAVIFmtDiagnosticSet",
+     ZAVIFmtDiagnosticSet::ClassId,
+     ZAVIFmtDiagnosticSet::MetaObject,
+     ZAVIFmtDiagnosticSet::ClassName,
+     &IID_ZAVIFmtDiagnosticSet,
      {0x72, 0x07, 0x8D, 0xE2, 0xE8, 0xDB, 0xED, 0x45, 0x83, 0x14, 0xF4, 0xA8, 0xC9, 0x56, 0x9A, 0xEE}},
-    {"ZAVIFmtMementoFactory", ZAVIFmtMementoFactory::ClassId, ZAVIFmtMementoFactory::MetaObject,
-     ZAVIFmtMementoFactory::ClassName, &IID_ZAVIFmtMementoFactory,
+    {"ZAVIFmtMementoFactory",
+     ZAVIFmtMementoFactory::ClassId,
+     ZAVIFmtMementoFactory::MetaObject,
+     ZAVIFmtMementoFactory::ClassName,
+     &IID_ZAVIFmtMementoFactory,
      {0x0F, 0x8B, 0x4D, 0xD2, 0xF7, 0x4D, 0x53, 0x46, 0xBC, 0xDB, 0xB1, 0x79, 0xD8, 0x2A, 0x94, 0x9B}},
-    {"ZAVIFmtParameterSet", ZAVIFmtParameterSet::ClassId, ZAVIFmtParameterSet::MetaObject,
-     ZAVIFmtParameterSet::ClassName, &IID_ZAVIFmtParameterSet,
+    {"ZAVIFmtParameterSet",
+     ZAVIFmtParameterSet::ClassId,
+     ZAVIFmtParameterSet::MetaObject,
+     ZAVIFmtParameterSet::ClassName,
+     &IID_ZAVIFmtParameterSet,
      {0xAB, 0x7F, 0x0D, 0x11, 0xBB, 0x4B, 0x4C, 0x4B, 0xA1, 0xCD, 0x5D, 0x3E, 0x50, 0x7E, 0x17, 0x8E}},
-    {"ZAVIFmtRepManagerServices", ZAVIFmtRepManagerServices::ClassId, ZAVIFmtRepManagerServices::MetaObject,
-     ZAVIFmtRepManagerServices::ClassName, &IID_ZAVIFmtRepManagerServices,
+    {"ZAVIFmtRepManagerServices",
+     ZAVIFmtRepManagerServices::ClassId,
+     ZAVIFmtRepManagerServices::MetaObject,
+     ZAVIFmtRepManagerServices::ClassName,
+     &IID_ZAVIFmtRepManagerServices,
      {0x22, 0x83, 0xD6, 0x87, 0xB7, 0xB7, 0xEC, 0x45, 0xA4, 0xAD, 0x4B, 0xCD, 0x0E, 0x8A, 0xF5, 0xC9}},
 };
 
@@ -163,9 +175,9 @@ TEST(RegistrationTable, EveryEntryReturnsTheModuleRecordWhateverTheAnswer) {
 class FakeRepManager : public ZAVIFmtRepManagerServices {
 public:
   static ZAVMetaClass* ClassMetaObject() {
-    static ZAVMetaClass* meta = qel::internal::fct_RetrieveMetaObject(
-        "FakeRepManager", ZAVTypeOfClassImplementation, ZAVIFmtRepManagerServices::MetaObject(), "ZAVNull",
-        "ZAVTests", sizeof(FakeRepManager));
+    static ZAVMetaClass* meta = qel::internal::fct_RetrieveMetaObject("FakeRepManager", ZAVTypeOfClassImplementation,
+                                                                      ZAVIFmtRepManagerServices::MetaObject(),
+                                                                      "ZAVNull", "ZAVTests", sizeof(FakeRepManager));
     return meta;
   }
   static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {

@@ -57,7 +57,7 @@ std::u16string Text(zavfuzz::Input& in) {
   return in.Units(4);
 }
 
-int Level(zavfuzz::Input& in) { return in.SignedByte() % 6; }  // -5 to 5: valid and invalid levels
+int LevelOf(zavfuzz::Input& in) { return in.SignedByte() % 6; }  // -5 to 5: valid and invalid levels
 
 void CheckReport(ZAVIFmtDiagnosticSet* set, Model& model, zavfuzz::Input& in) {
   // The out lists may already hold entries; the report is appended after them.
@@ -99,14 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (in.Byte() % 5) {
       case 0: {
         std::u16string message = Text(in);
-        int level = Level(in);
+        int level = LevelOf(in);
         ZAVFUZZ_CHECK(set->AddDiagnostic(ZAVUnicodeString::FromCodeUnits(message), level) == S_OK);
         if (auto* l = model.Select(level)) l->loose.push_back(message);
         break;
       }
       case 1: {
         std::u16string message = Text(in);
-        int level = Level(in);
+        int level = LevelOf(in);
         int position = in.SignedByte() % 8;
         HRESULT expected = S_OK;
         if (auto* l = model.Select(level)) {
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2: {
         std::u16string message = Text(in);
         std::u16string title = Text(in);
-        int level = Level(in);
+        int level = LevelOf(in);
         HRESULT expected = E_INVALIDARG;
         if (auto* l = model.Select(level)) {
           expected = S_OK;
@@ -135,12 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 3: {
-        int level = Level(in);
+        int level = LevelOf(in);
         ZAVFUZZ_CHECK(set->GetDiagnosticCount(level) == model.Count(level));
         break;
       }
-      default:
-        CheckReport(set, model, in);
+      default: CheckReport(set, model, in);
     }
   }
   CheckReport(set, model, in);

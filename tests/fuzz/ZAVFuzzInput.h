@@ -48,8 +48,8 @@ private:
   std::abort();
 }
 
-#define ZAVFUZZ_CHECK(condition) \
-  do {                           \
+#define ZAVFUZZ_CHECK(condition)                       \
+  do {                                                 \
     if (!(condition)) ::zavfuzz::Mismatch(#condition); \
   } while (0)
 

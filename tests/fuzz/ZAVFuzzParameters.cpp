@@ -152,8 +152,12 @@ void SetOp(ZAVIFmtParameterSet* set, Model& model, int kind, bool single, zavfuz
   if (failNth) ZAVStandIn::FailAllocation(failNth);
   HRESULT got;
   switch (kind) {
-    case Integer: got = single ? set->SetIntegerValue(n, values.ints[0]) : set->SetIntegerValues(n, ToList(values.ints)); break;
-    case Real: got = single ? set->SetRealValue(n, values.reals[0]) : set->SetRealValues(n, ToList(values.reals)); break;
+    case Integer:
+      got = single ? set->SetIntegerValue(n, values.ints[0]) : set->SetIntegerValues(n, ToList(values.ints));
+      break;
+    case Real:
+      got = single ? set->SetRealValue(n, values.reals[0]) : set->SetRealValues(n, ToList(values.reals));
+      break;
     case String:
       got = single ? set->SetStringValue(n, ZAVUnicodeString::FromCodeUnits(values.strings[0]))
                    : set->SetStringValues(n, ToList(values.strings));
@@ -243,8 +247,8 @@ void GetOneOp(ZAVIFmtParameterSet* set, Model& model, int kind, zavfuzz::Input& 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zavfuzz::Input in(data, size);
   for (ZAVBaseUnknown*& p : pool) p = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
-  auto* set = static_cast<ZAVIFmtParameterSet*>(
-      ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
+  auto* set =
+      static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
   ZAVFUZZ_CHECK(set != nullptr);
   Model model;
   while (!in.Empty()) {

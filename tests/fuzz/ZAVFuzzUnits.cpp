@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ struct Model {
 bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0; }
 
 double Value(zavfuzz::Input& in) {
-  static const double specials[] = {0.0, -0.0, 1.0, -2.5, 1e308, 5e-324, 300.0, INFINITY, -INFINITY, NAN};
+  static const double specials[] = {0.0,    -0.0,  1.0,      -2.5,      1e308,
+                                    5e-324, 300.0, HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()};
   std::uint8_t b = in.Byte();
   return b < 160 ? in.Double() : specials[b % 10];
 }
@@ -176,9 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HRESULT expected = S_OK;
     bool converts = false;
     if (count >= 0 && model.table) {
-      if (nullValues) expected = E_FAIL;
-      else if (!known) expected = E_FAIL;
-      else converts = true;
+      if (nullValues)
+        expected = E_FAIL;
+      else if (!known)
+        expected = E_FAIL;
+      else
+        converts = true;
     }
     double spare = 0.0;  // an empty vector's data() may be null: give a real address
     double* p = nullValues ? nullptr : values.empty() ? &spare : values.data();

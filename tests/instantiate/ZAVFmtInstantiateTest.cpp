@@ -86,10 +86,8 @@ TEST_F(ZAVFmtInstantiateByClass, result_followsTheSignOfTheFactorysResult) {
     ZAVClassFactoryFunction factory;
     bool returned;  // the object comes back to the caller
   } cases[] = {
-      {"S_OK with an object", CreatesAndSucceeds, true},
-      {"S_FALSE with an object", CreatesAndAnswersFalse, true},
-      {"S_OK with nothing", SucceedsWithNothing, false},
-      {"E_FAIL with an object", CreatesAndFails, false},
+      {"S_OK with an object", CreatesAndSucceeds, true},       {"S_FALSE with an object", CreatesAndAnswersFalse, true},
+      {"S_OK with nothing", SucceedsWithNothing, false},       {"E_FAIL with an object", CreatesAndFails, false},
       {"E_NOINTERFACE with nothing", FailsWithNothing, false},
   };
   for (const auto& c : cases) {
@@ -165,7 +163,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_givesTheInterfaceWithOneRefere
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(creations, 1);
   EXPECT_EQ(result->GetReferenceCount(), 1u);
-  EXPECT_EQ(CountedComponent::Releases, 1);  // the ZAVObject's reference
+  EXPECT_EQ(CountedComponent::Releases, 1);                 // the ZAVObject's reference
   EXPECT_EQ(ZAVStandIn::LiveComponents(), components + 1);  // the ZAVObject is gone
   result->Release();
   EXPECT_EQ(CountedComponent::Destroyed, 1);

@@ -50,10 +50,16 @@ struct IntegerKind {
   typedef ZAVRawCollint List;
   typedef int Plain;
   static constexpr const char* Name = "integer";
-  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) { return s.SetIntegerValue(n, v); }
-  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) { return s.SetIntegerValues(n, l); }
+  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) {
+    return s.SetIntegerValue(n, v);
+  }
+  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) {
+    return s.SetIntegerValues(n, l);
+  }
   static HRESULT GetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, Value& v) { return s.GetIntegerValue(n, v); }
-  static HRESULT GetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, List& l) { return s.GetIntegerValues(n, l); }
+  static HRESULT GetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, List& l) {
+    return s.GetIntegerValues(n, l);
+  }
   static Value Sample(int i) { return i == 2 ? -7 : 1000 * i; }
   static Value Untouched() { return 4242; }
   static Value Reset() { return 0; }
@@ -67,8 +73,12 @@ struct RealKind {
   typedef ZAVRawColldouble List;
   typedef double Plain;
   static constexpr const char* Name = "real";
-  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) { return s.SetRealValue(n, v); }
-  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) { return s.SetRealValues(n, l); }
+  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) {
+    return s.SetRealValue(n, v);
+  }
+  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) {
+    return s.SetRealValues(n, l);
+  }
   static HRESULT GetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, Value& v) { return s.GetRealValue(n, v); }
   static HRESULT GetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, List& l) { return s.GetRealValues(n, l); }
   static Value Sample(int i) { return i == 1 ? 2.5 : i == 2 ? 7.0 : -1e300; }
@@ -84,8 +94,12 @@ struct StringKind {
   typedef ZAVListValZAVUnicodeString List;
   typedef std::string Plain;
   static constexpr const char* Name = "string";
-  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) { return s.SetStringValue(n, v); }
-  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) { return s.SetStringValues(n, l); }
+  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) {
+    return s.SetStringValue(n, v);
+  }
+  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) {
+    return s.SetStringValues(n, l);
+  }
   static HRESULT GetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, Value& v) { return s.GetStringValue(n, v); }
   static HRESULT GetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, List& l) { return s.GetStringValues(n, l); }
   static Value Sample(int i) { return i == 1 ? "first value" : i == 2 ? "" : "d\xC3\xA9j\xC3\xA0 vu"; }
@@ -101,8 +115,12 @@ struct ObjectKind {
   typedef ZAVListValZAVBaseUnknown_var List;
   typedef const ZAVBaseUnknown* Plain;
   static constexpr const char* Name = "object";
-  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) { return s.SetObjectValue(n, v); }
-  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) { return s.SetObjectValues(n, l); }
+  static HRESULT SetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const Value& v) {
+    return s.SetObjectValue(n, v);
+  }
+  static HRESULT SetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, const List& l) {
+    return s.SetObjectValues(n, l);
+  }
   static HRESULT GetOne(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, Value& v) { return s.GetObjectValue(n, v); }
   static HRESULT GetList(ZAVIFmtParameterSet& s, const ZAVUnicodeString& n, List& l) { return s.GetObjectValues(n, l); }
   static Value Sample(int i) { return ValueObjects::Pool[i]; }

@@ -172,9 +172,14 @@ TEST(ZAVFmtParameterSetComponent, metaclass_isTheClassesAndDerivesFromTheInterfa
   const struct {
     const char* name;
     int kind;
-  } kinds[] = {{"ZAVFmtParameterSet", 1},  {"ZAVIFmtParameterSet", 1}, {"ZAVBaseUnknown", 1},
-               {"ZAVFmtDiagnosticSet", 0}, {"ZAVIFmtDiagnosticSet", 0}, {"ZAVFmtParameterValue", 0},
-               {"", 0},                    {nullptr, 0}};
+  } kinds[] = {{"ZAVFmtParameterSet", 1},
+               {"ZAVIFmtParameterSet", 1},
+               {"ZAVBaseUnknown", 1},
+               {"ZAVFmtDiagnosticSet", 0},
+               {"ZAVIFmtDiagnosticSet", 0},
+               {"ZAVFmtParameterValue", 0},
+               {"", 0},
+               {nullptr, 0}};
   for (const auto& k : kinds) EXPECT_EQ(first->IsAKindOf(k.name), k.kind) << (k.name ? k.name : "null");
 }
 

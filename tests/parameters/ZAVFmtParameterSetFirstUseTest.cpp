@@ -1,8 +1,8 @@
 // A parameter set asked for its class name before anything else has made its
 // metaclass. Alone in its executable: nothing may make the metaclass first, and
 // the library's registrations (which would) are held back until the end.
-#include "ZAVFmtParameterSetClient.h"
 #include "ZAVFmtModuleTable.h"
+#include "ZAVFmtParameterSetClient.h"
 
 #include "ZAVDictionary.h"
 #include "ZAVMetaClass.h"

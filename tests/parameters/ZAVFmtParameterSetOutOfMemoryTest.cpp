@@ -29,13 +29,21 @@ void ChangesFailCleanly() {
     std::function<HRESULT(ZAVIFmtParameterSet&)> change;
     Read stored;
   } changes[] = {
-      {"SetList, new name", newName, [&](ZAVIFmtParameterSet& s) { return Kind::SetList(s, newName, list); },
+      {"SetList, new name",
+       newName,
+       [&](ZAVIFmtParameterSet& s) { return Kind::SetList(s, newName, list); },
        {S_OK, PlainList<Kind>(list)}},
-      {"SetList, known name", knownName, [&](ZAVIFmtParameterSet& s) { return Kind::SetList(s, knownName, list); },
+      {"SetList, known name",
+       knownName,
+       [&](ZAVIFmtParameterSet& s) { return Kind::SetList(s, knownName, list); },
        {S_OK, PlainList<Kind>(list)}},
-      {"SetOne, new name", newName, [&](ZAVIFmtParameterSet& s) { return Kind::SetOne(s, newName, value); },
+      {"SetOne, new name",
+       newName,
+       [&](ZAVIFmtParameterSet& s) { return Kind::SetOne(s, newName, value); },
        {S_OK, PlainSamples<Kind>({3})}},
-      {"SetOne, known name", knownName, [&](ZAVIFmtParameterSet& s) { return Kind::SetOne(s, knownName, value); },
+      {"SetOne, known name",
+       knownName,
+       [&](ZAVIFmtParameterSet& s) { return Kind::SetOne(s, knownName, value); },
        {S_OK, PlainSamples<Kind>({3})}},
   };
   for (const auto& c : changes) {

@@ -97,14 +97,13 @@ TYPED_TEST(ZAVFmtParameterSetKinds, operationsOfAnotherKind_failAndChangeNothing
   ForEachKind([this]<class Other>() {
     if constexpr (!std::is_same_v<Other, TypeParam>) {
       SCOPED_TRACE(Other::Name);
-      ZAVIFmtParameterSet& set = *this->set;
-      EXPECT_EQ(Other::SetList(set, "p", ListOf<Other>({1})), E_FAIL);
-      EXPECT_EQ(Other::SetList(set, "p", ListOf<Other>({})), E_FAIL);
-      EXPECT_EQ(Other::SetOne(set, "p", Other::Sample(2)), E_FAIL);
+      ZAVIFmtParameterSet& other = *this->set;
+      EXPECT_EQ(Other::SetList(other, "p", ListOf<Other>({1})), E_FAIL);
+      EXPECT_EQ(Other::SetList(other, "p", ListOf<Other>({})), E_FAIL);
+      EXPECT_EQ(Other::SetOne(other, "p", Other::Sample(2)), E_FAIL);
       typename Other::List untouched = UntouchedList<Other>();
-      EXPECT_EQ(ZAVFmtTest::ReadList<Other>(set, "p"),
-                std::make_pair(E_FAIL, PlainList<Other>(untouched)));
-      EXPECT_EQ(ZAVFmtTest::ReadOne<Other>(set, "p"), std::make_pair(E_FAIL, Other::ToPlain(Other::Reset())));
+      EXPECT_EQ(ZAVFmtTest::ReadList<Other>(other, "p"), std::make_pair(E_FAIL, PlainList<Other>(untouched)));
+      EXPECT_EQ(ZAVFmtTest::ReadOne<Other>(other, "p"), std::make_pair(E_FAIL, Other::ToPlain(Other::Reset())));
     }
   });
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {1, 2}));

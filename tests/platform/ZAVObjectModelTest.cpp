@@ -107,9 +107,9 @@ TEST_F(ObjectModel, QueryInterface_interfaceOfBaseClassIsFound) {
   // the interfaces registered for its base.
   struct Derived : CounterImpl {
     ZAVMetaClass* GetMetaObject() const override {
-      static ZAVMetaClass* meta = qel::internal::fct_RetrieveMetaObject(
-          "zavtest::Derived", ZAVTypeOfClassImplementation, CounterImpl::ClassMetaObject(), "ZAVNull", "ZAVTests",
-          sizeof(Derived));
+      static ZAVMetaClass* meta =
+          qel::internal::fct_RetrieveMetaObject("zavtest::Derived", ZAVTypeOfClassImplementation,
+                                                CounterImpl::ClassMetaObject(), "ZAVNull", "ZAVTests", sizeof(Derived));
       return meta;
     }
   };
@@ -223,9 +223,9 @@ TEST(MetaClasses, KeepNameBaseAndKind) {
   EXPECT_EQ(Counter::MetaObject()->GetBase(), ZAVBaseUnknown::MetaObject());
   EXPECT_EQ(impl->IsAKindOf(nullptr), 0);
   // Asking again by name gives the same metaclass.
-  EXPECT_EQ(qel::internal::fct_RetrieveMetaObject("zavtest::CounterImpl", ZAVTypeOfClassImplementation, nullptr,
-                                                  "", "", 0),
-            impl);
+  EXPECT_EQ(
+      qel::internal::fct_RetrieveMetaObject("zavtest::CounterImpl", ZAVTypeOfClassImplementation, nullptr, "", "", 0),
+      impl);
 }
 
 TEST(ObjectModelGuard, NestsOnOneThreadAndExcludesOthers) {

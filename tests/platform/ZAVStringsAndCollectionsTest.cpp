@@ -21,14 +21,14 @@ TEST(UnicodeString, FromUTF8_decodesAndReplacesInvalidBytes) {
       {nullptr, u""},
       {"", u""},
       {"abc", u"abc"},
-      {"\xC3\xA9", u"\u00E9"},                     // two bytes
-      {"\xE2\x82\xAC", u"\u20AC"},                 // three bytes
-      {"\xF0\x9F\x98\x80", u"\U0001F600"},         // four bytes: a surrogate pair
-      {"a\xFFz", u"a\uFFFDz"},                     // byte that starts nothing
-      {"\xC3", u"\uFFFD"},                         // truncated sequence
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},               // overlong form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},     // encoded surrogate
-      {"\xE2\x28\xA1", u"\uFFFD(\uFFFD"},          // bad continuation
+      {"\xC3\xA9", u"\u00E9"},                  // two bytes
+      {"\xE2\x82\xAC", u"\u20AC"},              // three bytes
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},      // four bytes: a surrogate pair
+      {"a\xFFz", u"a\uFFFDz"},                  // byte that starts nothing
+      {"\xC3", u"\uFFFD"},                      // truncated sequence
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xE2\x28\xA1", u"\uFFFD(\uFFFD"},       // bad continuation
   };
   for (const Case& c : cases) {
     ZAVUnicodeString s(c.text);

@@ -116,7 +116,8 @@ const Row kRows[] = {
     {"InsertDiagnostic_positionTheListCannotTake_isInvalidArgAndStoresNothing",
      [] {
        FilledDiagnosticSet d;
-       for (int position : {0, -1, 3, INT_MAX, INT_MIN}) EXPECT_EQ(d.set->InsertDiagnostic("x", 2, position), E_INVALIDARG);
+       for (int position : {0, -1, 3, INT_MAX, INT_MIN})
+         EXPECT_EQ(d.set->InsertDiagnostic("x", 2, position), E_INVALIDARG);
        d.ExpectUnchanged();
      }},
     {"InsertDiagnostic_levelOutOfRange_isOkWhateverThePosition",
@@ -128,7 +129,8 @@ const Row kRows[] = {
     {"AddGroupedDiagnostic_levelOutOfRange_isInvalidArg",
      [] {
        FilledDiagnosticSet d;
-       for (int level : {0, 4, -3, INT_MAX}) EXPECT_EQ(d.set->AddGroupedDiagnostic("x", "T", nullptr, level), E_INVALIDARG);
+       for (int level : {0, 4, -3, INT_MAX})
+         EXPECT_EQ(d.set->AddGroupedDiagnostic("x", "T", nullptr, level), E_INVALIDARG);
        d.ExpectUnchanged();
      }},
     {"GetDiagnosticCount_levelOutOfRange_isZero",
@@ -357,6 +359,6 @@ class BadInput : public testing::TestWithParam<Row> {};
 TEST_P(BadInput, GetsItsDocumentedResult) { GetParam().check(); }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(kRows),
-                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -68,9 +68,7 @@ TEST(FirstUseRace, ZAVIFmtDiagnosticSet) {
 TEST(FirstUseRace, ZAVIFmtMementoFactory) {
   CheckInterfaceRace(ZAVIFmtMementoFactory::MetaObject, "ZAVIFmtMementoFactory");
 }
-TEST(FirstUseRace, ZAVIFmtParameterSet) {
-  CheckInterfaceRace(ZAVIFmtParameterSet::MetaObject, "ZAVIFmtParameterSet");
-}
+TEST(FirstUseRace, ZAVIFmtParameterSet) { CheckInterfaceRace(ZAVIFmtParameterSet::MetaObject, "ZAVIFmtParameterSet"); }
 TEST(FirstUseRace, ZAVIFmtRepManagerServices) {
   CheckInterfaceRace(ZAVIFmtRepManagerServices::MetaObject, "ZAVIFmtRepManagerServices");
 }

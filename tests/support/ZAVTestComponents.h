@@ -36,9 +36,9 @@ public:
   CounterImpl() { ++alive; }
   ~CounterImpl() override { --alive; }
   static ZAVMetaClass* ClassMetaObject() {
-    static ZAVMetaClass* meta = qel::internal::fct_RetrieveMetaObject(
-        "zavtest::CounterImpl", ZAVTypeOfClassImplementation, Counter::MetaObject(), "ZAVNull", "ZAVTests",
-        sizeof(CounterImpl));
+    static ZAVMetaClass* meta =
+        qel::internal::fct_RetrieveMetaObject("zavtest::CounterImpl", ZAVTypeOfClassImplementation,
+                                              Counter::MetaObject(), "ZAVNull", "ZAVTests", sizeof(CounterImpl));
     return meta;
   }
   ZAVMetaClass* GetMetaObject() const override { return ClassMetaObject(); }

@@ -27,16 +27,20 @@ TEST(ConvertToASCII, Text_charactersOutsidePrintableRange_replacedOneForOne) {
   };
   const Row rows[] = {
       {u"a\tb", '?', u"a?b"},
-      {u" ~\x7F", '?', u" ~\x7F"},                     // 32 and 127 are kept
-      {u"x\x1F\x80y", '_', u"x__y"},                   // 31 and 128 are not
-      {u"caf\u00E9", '?', u"caf?"},                    // e with acute accent, 233
+      {u" ~\x7F", '?', u" ~\x7F"},    // 32 and 127 are kept
+      {u"x\x1F\x80y", '_', u"x__y"},  // 31 and 128 are not
+      {u"caf\u00E9", '?', u"caf?"},   // e with acute accent, 233
       {u"Plain text, 100% ASCII!", '?', u"Plain text, 100% ASCII!"},
-      {u"a\tb", '\x7F', u"a\x7F" u"b"},                // 127 is an allowed replacement
+      {u"a\tb", '\x7F',
+       u"a\x7F"
+       u"b"},  // 127 is an allowed replacement
       {u"a\tb", ' ', u"a b"},
-      {u"\x01" u"ab\x02", '*', u"*ab*"},               // first and last position
+      {u"\x01"
+       u"ab\x02",
+       '*', u"*ab*"},  // first and last position
       {u"\n\r\t", '.', u"..."},
       {std::u16string(1, u'\0') + u"z", '#', u"#z"},
-      {u"\U0001F600", '?', u"??"},                     // each half of a surrogate pair
+      {u"\U0001F600", '?', u"??"},  // each half of a surrogate pair
       {u"\x7FFF\x8000\xFFFF", '-', u"---"},
   };
   for (const Row& row : rows) {
@@ -47,8 +51,8 @@ TEST(ConvertToASCII, Text_charactersOutsidePrintableRange_replacedOneForOne) {
 }
 
 TEST(ConvertToASCII, Replacement_outsidePrintableRange_rejectedAndTextUnchanged) {
-  const char replacements[] = {'\t', '\0', '\x1F', '\n', static_cast<char>(0x80), static_cast<char>(0xE9),
-                               static_cast<char>(0xFF)};
+  const char replacements[] = {
+      '\t', '\0', '\x1F', '\n', static_cast<char>(0x80), static_cast<char>(0xE9), static_cast<char>(0xFF)};
   for (char replacement : replacements) {
     ZAVUnicodeString text = Units(u"a\tb\u00E9");
     EXPECT_EQ(ZAVFmtStringServices::ConvertToASCII(text, replacement), E_INVALIDARG)
@@ -102,7 +106,7 @@ TEST(IsASCII, Text_everyCodeWithinBoundsInclusive) {
       {u"\x8000", 0, 32767, 0},  // codes from 0x8000 up are above any high bound
       {u"\xFFFF", -32768, 32767, 0},
       {std::u16string(1, u'\0') + u"\u00E9", -32768, 233, 1},  // a negative low bound passes every code
-      {u"A", 90, 65, 0},  // low above high
+      {u"A", 90, 65, 0},                                       // low above high
       {u"\u00E9t\u00E9", 0, 255, 1},
   };
   for (const Row& row : rows)

@@ -55,7 +55,9 @@ private:
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -212,9 +214,9 @@ TEST(UnitsTool, Table_mmTS_givesTheFactorsOfTheSystem) {
     double offset;
   };
   const Expected expected[] = {
-      {"LENGTH", 1e3, 0},     {"MASS", 1e-3, 0},       {"TIME", 1, 0},       {"FORCE", 1, 0},
-      {"PRESSURE", 1e-6, 0},  {"DENSITY", 1e-12, 0},   {"ENERGY", 1e3, 0},   {"POWER", 1e3, 0},
-      {"VELOCITY", 1e3, 0},   {"STIFFNES", 1e-3, 0},   {"AREA", 1e6, 0},     {"TEMPDIFF", 1, 0},
+      {"LENGTH", 1e3, 0},       {"MASS", 1e-3, 0},     {"TIME", 1, 0},       {"FORCE", 1, 0},
+      {"PRESSURE", 1e-6, 0},    {"DENSITY", 1e-12, 0}, {"ENERGY", 1e3, 0},   {"POWER", 1e3, 0},
+      {"VELOCITY", 1e3, 0},     {"STIFFNES", 1e-3, 0}, {"AREA", 1e6, 0},     {"TEMPDIFF", 1, 0},
       {"TEMPRTRE", 1, -273.15}, {"THRMEXP", 1, 0},     {"SPECHEAT", 1e6, 0}, {"ANGLE", 1, 0},
   };
   for (const Expected& e : expected) {
@@ -234,11 +236,11 @@ TEST(UnitsTool, Table_namedSystems_giveTheirDerivedUnits) {
     const char* unit;
   };
   const Case cases[] = {
-      {&kSI, "FORCE", "N"},           {&kSI, "PRESSURE", "Pa"},         {&kSI, "TEMPRTRE", "K"},
-      {&kMmTS, "PRESSURE", "MPa"},    {&kMmTS, "ENERGY", "mJ"},         {&kMmTS, "DENSITY", "t/mm3"},
-      {&kMmKgMs, "FORCE", "kN"},      {&kMmKgMs, "PRESSURE", "GPa"},    {&kMmKgMs, "VELOCITY", "mm/ms"},
-      {&kInLbfS, "FORCE", "lbf"},     {&kInLbfS, "PRESSURE", "psi"},    {&kInLbfS, "TEMPRTRE", "degF"},
-      {&kFtSlugS, "FORCE", "lbf"},    {&kFtSlugS, "PRESSURE", "psf"},   {&kFtSlugS, "TEMPRTRE", "degR"},
+      {&kSI, "FORCE", "N"},        {&kSI, "PRESSURE", "Pa"},       {&kSI, "TEMPRTRE", "K"},
+      {&kMmTS, "PRESSURE", "MPa"}, {&kMmTS, "ENERGY", "mJ"},       {&kMmTS, "DENSITY", "t/mm3"},
+      {&kMmKgMs, "FORCE", "kN"},   {&kMmKgMs, "PRESSURE", "GPa"},  {&kMmKgMs, "VELOCITY", "mm/ms"},
+      {&kInLbfS, "FORCE", "lbf"},  {&kInLbfS, "PRESSURE", "psi"},  {&kInLbfS, "TEMPRTRE", "degF"},
+      {&kFtSlugS, "FORCE", "lbf"}, {&kFtSlugS, "PRESSURE", "psf"}, {&kFtSlugS, "TEMPRTRE", "degR"},
   };
   ZAVIParmDictionary_var dictionary = GetParmDictionary();
   ASSERT_TRUE(dictionary.Get());
@@ -253,7 +255,8 @@ TEST(UnitsTool, Table_namedSystems_giveTheirDerivedUnits) {
       double factor = unit->ConvertFromMKS(1.0) - unit->ConvertFromMKS(0.0), offset = unit->ConvertFromMKS(0.0);
       auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return x.name == c.magnitude; });
       ASSERT_NE(row, rows.end()) << c.magnitude;
-      EXPECT_NEAR(Number(row->factor), factor, 1e-12 * factor) << system->name << " " << c.magnitude << " in " << c.unit;
+      EXPECT_NEAR(Number(row->factor), factor, 1e-12 * factor)
+          << system->name << " " << c.magnitude << " in " << c.unit;
       EXPECT_NEAR(Number(row->offset), offset, 1e-9) << system->name << " " << c.magnitude << " in " << c.unit;
     }
   }
@@ -283,7 +286,8 @@ TEST(UnitsTool, Table_everySystemAndFormat_printsTheConvertersFactorsExactly) {
 TEST(UnitsTool, Table_headers_nameTheModelUnits) {
   Result text = RunTool({"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--table"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
-  EXPECT_EQ(text.out.substr(0, text.out.find('\n')), "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s)");
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
+            "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s)");
   EXPECT_NE(text.out.find("\nmagnitude "), std::string::npos);
 
   Result json = RunTool({"--base", "LENGTH=mm", "--base", "TIME=ms", "--table", "--format", "json"});
@@ -345,10 +349,11 @@ TEST(UnitsTool, Convert_standardInput_keepsEveryLineAndItsValues) {
   ASSERT_EQ(same.exitCode, 0) << same.err;
   EXPECT_EQ(same.out, "0.1 1 -0\n1\n");
 
-  for (const char* input : {"", "\n", " \n\t\n"}) {
-    Result blank = RunTool({"--system", "SI", "--to-mks", "FORCE"}, input);
+  for (std::string blankInput : {"", "\n", " \n\t\n"}) {
+    Result blank = RunTool({"--system", "SI", "--to-mks", "FORCE"}, blankInput);
     EXPECT_EQ(blank.exitCode, 0) << blank.err;
-    EXPECT_EQ(blank.out, std::string(std::count(input, input + std::strlen(input), '\n'), '\n'));
+    EXPECT_EQ(blank.out,
+              std::string(static_cast<std::size_t>(std::count(blankInput.begin(), blankInput.end(), '\n')), '\n'));
     EXPECT_EQ(blank.err, "");
   }
 }
@@ -431,16 +436,17 @@ TEST(UnitsTool, Convert_badValueOnStandardInput_writesTheLinesBeforeItWhole) {
   const Case cases[] = {
       {1, "x", "not a number", false},
       {15000, "1e999", "value out of range", false},  // among good values, on the line longer than a block
-      {25000, "1.5.2", "not a number", false},         // in a later block
-      {last, "nan?", "not a number", true},            // on the last line
+      {25000, "1.5.2", "not a number", false},        // in a later block
+      {last, "nan?", "not a number", true},           // on the last line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("bad value on line " + std::to_string(c.line));
     // The first half of the line's values, then the bad one and another.
     const std::string& good = big.lines[c.line - 1];
-    std::size_t values = good.empty() ? 0 : 1 + static_cast<std::size_t>(std::count_if(good.begin(), good.end(), [](char x) {
-                                            return x == ' ' || x == '\t';
-                                          }));
+    std::size_t values =
+        good.empty() ? 0 : 1 + static_cast<std::size_t>(std::count_if(good.begin(), good.end(), [](char x) {
+                             return x == ' ' || x == '\t';
+                           }));
     std::size_t cut = 0;
     for (std::size_t k = 0; k < values / 2; ++k) cut = good.find_first_of(" \t", cut) + 1;
     std::string input = FirstLines(big.lines, c.line - 1) + good.substr(0, cut) + c.bad + " 1\n";
@@ -511,9 +517,13 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
       {{"--system", "SI", "--table", "--to-mks", "FORCE"}, "usage", "--to-mks FORCE and --table: give one mode only"},
       {{"--table"}, "usage", "no model units: give --system, --base or both"},
       {{"--system", "SI", "--table", "1"}, "usage", "--table takes no values, but 1 were given"},
-      {{"--system", "SI", "--table", "--format", "xml"}, "usage", "--format \"xml\": the formats are text, csv and json"},
+      {{"--system", "SI", "--table", "--format", "xml"},
+       "usage",
+       "--format \"xml\": the formats are text, csv and json"},
       {{"--system", "SI", "--system", "SI", "--table"}, "usage", "--system given more than once"},
-      {{"--base", "LENGTH", "--table"}, "usage", "\"--base LENGTH\": give a magnitude and its unit, as in --base LENGTH=mm"},
+      {{"--base", "LENGTH", "--table"},
+       "usage",
+       "\"--base LENGTH\": give a magnitude and its unit, as in --base LENGTH=mm"},
       {{"--system", "mm-t-ms", "--table"},
        "unknown system",
        "--system \"mm-t-ms\": the systems are SI, mm-t-s, mm-kg-ms, in-lbf-s, ft-slug-s"},
@@ -525,7 +535,9 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
       {{"--base", "LENGHT=mm", "--table"}, "unknown magnitude", "--base LENGHT=mm: the dictionary has no magnitude"},
       {{"--base", "LENGTH=mmm", "--table"}, "unknown unit", "--base LENGTH=mmm: the dictionary has no unit \"mmm\""},
       {{"--base", "MASS=KG", "--table"}, "unknown unit", "; did you mean kg?"},
-      {{"--base", "LENGTH=kg", "--table"}, "unit does not measure its magnitude", "--base LENGTH=kg: kg measures MASS, not LENGTH"},
+      {{"--base", "LENGTH=kg", "--table"},
+       "unit does not measure its magnitude",
+       "--base LENGTH=kg: kg measures MASS, not LENGTH"},
       {{"--base", "PRESSURE=MPa", "--table"}, "not a base magnitude", "--base PRESSURE=MPa: PRESSURE is not one base"},
       {{"--base", "LENGTH=mm", "--base", "LENGTH=m", "--table"},
        "base given twice",
@@ -555,8 +567,8 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
 }
 
 TEST(UnitsTool, Arguments_manyProblems_areReportedTogetherByTitle) {
-  Result r = RunTool({"--base", "LENGTH=mx", "--base", "MASS=kgg", "--frob", "--from-mks", "PRESURE", "1", "x", "--format",
-                  "csv"});
+  Result r = RunTool(
+      {"--base", "LENGTH=mx", "--base", "MASS=kgg", "--frob", "--from-mks", "PRESURE", "1", "x", "--format", "csv"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,

@@ -21,12 +21,9 @@ struct KindRow {
   std::optional<LateType> lateType;
 };
 const KindRow KindTable[] = {
-    {FmtEnvirStandard, MementoFactoryImpl},
-    {FmtEnvirServant, MementoFactoryServantUI},
-    {FmtEnvirNoMemento, std::nullopt},
-    {5, MementoFactoryServantUI},
-    {7, MementoFactoryServantUI},
-    {-1, MementoFactoryServantUI},
+    {FmtEnvirStandard, MementoFactoryImpl}, {FmtEnvirServant, MementoFactoryServantUI},
+    {FmtEnvirNoMemento, std::nullopt},      {5, MementoFactoryServantUI},
+    {7, MementoFactoryServantUI},           {-1, MementoFactoryServantUI},
 };
 
 LateType OtherFactory(LateType type) {

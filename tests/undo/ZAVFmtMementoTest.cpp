@@ -124,7 +124,7 @@ TEST_F(MementoTest, CopyAssignment_fromMementoInsideOwnerReleased_copiesBeforeRe
   auto* holder = new Holder(other);
   ASSERT_NE(holder, nullptr);
   ZAVFmtTestMemento target(holder);
-  holder->Release();  // target now holds the holder's only reference
+  holder->Release();        // target now holds the holder's only reference
   target = *holder->inner;  // releasing the holder destroys the source
   EXPECT_EQ(target.GetOwner(), other);
   EXPECT_EQ(target.IsUndone(), 1);

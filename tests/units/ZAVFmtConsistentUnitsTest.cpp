@@ -31,7 +31,12 @@ struct System {
 };
 
 const System kSystems[] = {
-    {"m-kg-s", "m", "kg", "s", "K", "rad",
+    {"m-kg-s",
+     "m",
+     "kg",
+     "s",
+     "K",
+     "rad",
      {{"FORCE", "N"}, {"PRESSURE", "Pa"}, {"ENERGY", "J"}, {"DENSITY", "kg/m3"}, {"TEMPRTRE", "K"}}},
     {"mm-t-s",
      "mm",

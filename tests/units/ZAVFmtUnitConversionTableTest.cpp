@@ -31,7 +31,8 @@ using Pair = std::pair<double, double>;
 
 TEST_F(UnitConversionTable, Initialize_emptyLists_leavesEveryMagnitudeAtFactorOneOffsetZero) {
   ASSERT_EQ(_Table.Initialize(Names({}), Names({})), S_OK);
-  for (const char* m : {"LEN", "SQR", "INVSQR", "VEL", "TEMPRTRE", "PERTEMP"}) EXPECT_EQ(Factors(m), Pair(1.0, 0.0)) << m;
+  for (const char* m : {"LEN", "SQR", "INVSQR", "VEL", "TEMPRTRE", "PERTEMP"})
+    EXPECT_EQ(Factors(m), Pair(1.0, 0.0)) << m;
 }
 
 TEST_F(UnitConversionTable, Initialize_listsOfDifferentSizes_failsAfterKeepingBoth) {

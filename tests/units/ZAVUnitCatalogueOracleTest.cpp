@@ -29,9 +29,9 @@ const std::map<std::string, std::string> kUdunitsName = {
     {"Wh", "W.h"},
     {"kWh", "kW.h"},
     {"1/K", "K-1"},
-    {"1/degC", "K-1"},   // per kelvin of difference
+    {"1/degC", "K-1"},  // per kelvin of difference
     {"1/degF", "degR-1"},
-    {"deltaK", "K"},     // temperature differences: the scale without the offset
+    {"deltaK", "K"},  // temperature differences: the scale without the offset
     {"deltadegC", "K"},
     {"deltadegF", "degR"},
     {"deltadegR", "degR"},

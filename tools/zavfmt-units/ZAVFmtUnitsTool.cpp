@@ -24,12 +24,12 @@
 #include <vector>
 
 #if defined(_WIN32)
-#  include <fcntl.h>
-#  include <io.h>
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 #ifndef ZAVFMT_VERSION
-#  define ZAVFMT_VERSION "unknown"
+#define ZAVFMT_VERSION "unknown"
 #endif
 
 namespace {
@@ -147,8 +147,16 @@ const UnitSystem Systems[] = {
 };
 
 const char* const BaseNames[ZAVDimensionBaseCount] = {
-    "length",      "mass",          "time",         "electric current", "temperature",
-    "amount of substance", "luminous intensity", "plane angle", "solid angle", "count",
+    "length",
+    "mass",
+    "time",
+    "electric current",
+    "temperature",
+    "amount of substance",
+    "luminous intensity",
+    "plane angle",
+    "solid angle",
+    "count",
 };
 
 enum class Mode { None, Table, FromMKS, ToMKS, NoConvert };
@@ -196,21 +204,17 @@ public:
     Parse(argc, argv);
     if (_Options.help) return Print(HelpText) ? ExitDone : ExitFailure;
     if (_Options.version)
-      return Print("zavfmt-units " ZAVFMT_VERSION " (ZAVFmtToolsBase " ZAVFMT_VERSION ")\n") ? ExitDone
-                                                                                             : ExitFailure;
+      return Print("zavfmt-units " ZAVFMT_VERSION " (ZAVFmtToolsBase " ZAVFMT_VERSION ")\n") ? ExitDone : ExitFailure;
     Check();
     if (_Failed) return ExitFailure;
     if (Errors()) return ExitBadArguments;
 
     switch (_Options.mode) {
-      case Mode::Table:
-        return Table();
+      case Mode::Table: return Table();
       case Mode::FromMKS:
       case Mode::ToMKS:
-      case Mode::NoConvert:
-        return _Options.values.empty() ? Stream() : Values();
-      case Mode::None:
-        break;
+      case Mode::NoConvert: return _Options.values.empty() ? Stream() : Values();
+      case Mode::None: break;
     }
     return ExitBadArguments;
   }
@@ -283,7 +287,9 @@ private:
         SetMode(Mode::NoConvert, name);
       } else if (name == "--from-mks" || name == "--to-mks") {
         if (argument()) {
-          SetMode(name == "--from-mks" ? Mode::FromMKS : Mode::ToMKS, name + " " + value);
+          std::string option = name;
+          option.append(" ").append(value);
+          SetMode(name == "--from-mks" ? Mode::FromMKS : Mode::ToMKS, option);
           _Options.magnitude = value;
         }
       } else if (name == "--system") {
@@ -356,7 +362,8 @@ private:
       Error(TitleLibrary, "the knowledge layer has no parameter dictionary");
       return;
     }
-    if (_Options.mode == Mode::None) Error(TitleUsage, "nothing to do: give --table, --from-mks, --to-mks or --no-convert; see --help");
+    if (_Options.mode == Mode::None)
+      Error(TitleUsage, "nothing to do: give --table, --from-mks, --to-mks or --no-convert; see --help");
     if (_Options.mode == Mode::Table && !_Options.values.empty())
       Error(TitleUsage, "--table takes no values, but " + std::to_string(_Options.values.size()) + " were given");
     if (!_Options.formatOption.empty() && _Options.mode != Mode::Table && _Options.mode != Mode::None)
@@ -536,9 +543,7 @@ private:
 
     std::string text;
     switch (_Options.format) {
-      case Format::Text:
-        text = TextTable(rows, bases);
-        break;
+      case Format::Text: text = TextTable(rows, bases); break;
       case Format::Csv:
         text = "magnitude,factor,offset\n";
         for (const Row& row : rows) {
@@ -549,9 +554,7 @@ private:
           text += "\n";
         }
         break;
-      case Format::Json:
-        text = JsonTable(rows, bases);
-        break;
+      case Format::Json: text = JsonTable(rows, bases); break;
     }
     return Print(text) ? ExitDone : Fail();
   }
@@ -571,10 +574,10 @@ private:
     }
     std::size_t width[3] = {};
     for (const auto& cell : cells)
-      for (int c = 0; c < 3; ++c) width[c] = std::max(width[c], cell[c].size());
+      for (std::size_t c = 0; c < 3; ++c) width[c] = std::max(width[c], cell[c].size());
     for (const auto& cell : cells) {
       text += cell[0] + std::string(width[0] - cell[0].size(), ' ');
-      for (int c = 1; c < 3; ++c) text += "  " + std::string(width[c] - cell[c].size(), ' ') + cell[c];
+      for (std::size_t c = 1; c < 3; ++c) text += "  " + std::string(width[c] - cell[c].size(), ' ') + cell[c];
       text += '\n';
     }
     return text;
@@ -632,13 +635,9 @@ private:
   std::vector<double> _Values;
 };
 
-const char* LevelName(int level) {
-  return level == LevelError ? "error" : level == LevelWarning ? "warning" : "note";
-}
+const char* LevelName(int level) { return level == LevelError ? "error" : level == LevelWarning ? "warning" : "note"; }
 
-std::string Count(int n, const char* what) {
-  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
+std::string Count(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
 // The whole report, errors first, on standard error.
 void PrintReport(ZAVIFmtDiagnosticSet& diagnostics) {
@@ -675,8 +674,8 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  Owned<ZAVIFmtDiagnosticSet> diagnostics(
-      static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)));
+  Owned<ZAVIFmtDiagnosticSet> diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(
+      ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)));
   if (!diagnostics) {
     std::fputs("zavfmt-units: cannot create the diagnostic set \"ZAVFmtDiagnosticSet\"\n", stderr);
     return ExitFailure;

@@ -28,7 +28,11 @@ class Stream {
 public:
   Stream(std::FILE* in, std::FILE* out, const ZAVFmtUnitsConverter& converter, Direction direction,
          const ZAVUnicodeString& magnitude, ZAVIFmtDiagnosticSet& diagnostics)
-      : _In(in), _Out(out), _Converter(converter), _Direction(direction), _Magnitude(magnitude),
+      : _In(in),
+        _Out(out),
+        _Converter(converter),
+        _Direction(direction),
+        _Magnitude(magnitude),
         _Diagnostics(diagnostics) {}
 
   StreamSummary Run() {
@@ -151,9 +155,9 @@ private:
   void Finish() {
     if (!_Summary.writeFailed && std::fflush(_Out) != 0) WriteFailed();
     if (_Summary.readFailed)
-      Report(_Diagnostics, LevelError, TitleInputOutput,
-             "cannot read standard input after line " + std::to_string(_Summary.lines) + ": " +
-                 std::strerror(_ReadError));
+      Report(
+          _Diagnostics, LevelError, TitleInputOutput,
+          "cannot read standard input after line " + std::to_string(_Summary.lines) + ": " + std::strerror(_ReadError));
     if (!_Summary.firstBadLine) return;
     std::string held = _Summary.linesWritten == 0 ? std::string("standard output holds nothing")
                                                   : "standard output holds the first " + Lines(_Summary.linesWritten);
@@ -175,7 +179,7 @@ private:
   ZAVIFmtDiagnosticSet& _Diagnostics;
 
   StreamSummary _Summary;
-  bool _Stopped = false;               // a bad line was met: nothing more is written
+  bool _Stopped = false;  // a bad line was met: nothing more is written
   int _ReadError = 0;
   std::vector<double> _Values;         // the block's values, in order
   std::vector<std::uint32_t> _Counts;  // values on each of the block's lines to write
@@ -199,8 +203,8 @@ void AppendValue(std::string& out, double value) {
   out.append(text, FormatValue(text, value));
 }
 
-HRESULT ConvertValues(const ZAVFmtUnitsConverter& converter, Direction direction,
-                      const ZAVUnicodeString& magnitude, double* values, std::size_t count) {
+HRESULT ConvertValues(const ZAVFmtUnitsConverter& converter, Direction direction, const ZAVUnicodeString& magnitude,
+                      double* values, std::size_t count) {
   // The converter takes no null array, not even of no values.
   if (direction == Direction::None || count == 0) return S_OK;
   do {
@@ -217,8 +221,7 @@ HRESULT ConvertValues(const ZAVFmtUnitsConverter& converter, Direction direction
 void Report(ZAVIFmtDiagnosticSet& diagnostics, int level, const char* title, const std::string& message) {
   HRESULT hr = E_FAIL;
   try {
-    hr = diagnostics.AddGroupedDiagnostic(ZAVUnicodeString(message.c_str()), ZAVUnicodeString(title), nullptr,
-                                          level);
+    hr = diagnostics.AddGroupedDiagnostic(ZAVUnicodeString(message.c_str()), ZAVUnicodeString(title), nullptr, level);
   } catch (const std::exception&) {
   }
   if (FAILED(hr)) std::fprintf(stderr, "zavfmt-units: %s: %s\n", title, message.c_str());
@@ -235,9 +238,8 @@ std::string Quote(std::string_view text) {
   return quoted + "\"";
 }
 
-StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const ZAVFmtUnitsConverter& converter,
-                            Direction direction, const ZAVUnicodeString& magnitude,
-                            ZAVIFmtDiagnosticSet& diagnostics) {
+StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const ZAVFmtUnitsConverter& converter, Direction direction,
+                            const ZAVUnicodeString& magnitude, ZAVIFmtDiagnosticSet& diagnostics) {
   return Stream(in, out, converter, direction, magnitude, diagnostics).Run();
 }
 

@@ -44,8 +44,8 @@ void AppendValue(std::string& out, double value);
 // Converts count values in place with one converter call per block of up to
 // INT_MAX values; Direction::None leaves them as they are. The first failed
 // call's result, with the values of that call untouched.
-HRESULT ConvertValues(const ZAVFmtUnitsConverter& converter, Direction direction,
-                      const ZAVUnicodeString& magnitude, double* values, std::size_t count);
+HRESULT ConvertValues(const ZAVFmtUnitsConverter& converter, Direction direction, const ZAVUnicodeString& magnitude,
+                      double* values, std::size_t count);
 
 // Adds message to the group title at level. When the set cannot take it
 // (memory ran out), prints it on standard error at once, so that nothing is
@@ -78,8 +78,7 @@ struct StreamSummary {
 // the first ten each as an error under TitleNotANumber or TitleOutOfRange,
 // then notes of what out holds and of how many more bad lines there were. A failed read or
 // write, or a failed conversion, is reported as an error and ends the run.
-StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const ZAVFmtUnitsConverter& converter,
-                            Direction direction, const ZAVUnicodeString& magnitude,
-                            ZAVIFmtDiagnosticSet& diagnostics);
+StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const ZAVFmtUnitsConverter& converter, Direction direction,
+                            const ZAVUnicodeString& magnitude, ZAVIFmtDiagnosticSet& diagnostics);
 
 }  // namespace ZAVFmtUnitsTool
