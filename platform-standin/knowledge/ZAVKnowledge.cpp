@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 const GUID IID_ZAVIDimension = {0x5A415600, 0x0101, 0x4000, {0x80, 0x00, 0x4B, 0x4E, 0x44, 0x49, 0x4D, 0x31}};
 const GUID IID_ZAVIMagnitude = {0x5A415600, 0x0102, 0x4000, {0x80, 0x00, 0x4B, 0x4E, 0x4D, 0x41, 0x47, 0x31}};
@@ -144,6 +145,22 @@ public:
     auto it = _Units.find(name.GetCodeUnits());
     return it == _Units.end() ? ZAVIUnit_var() : it->second;
   }
+  int GetMagnitudeCount() const override {
+    Enter();
+    return static_cast<int>(_MagnitudeOrder.size());
+  }
+  ZAVIMagnitude_var GetMagnitude(int position) const override {
+    Enter();
+    return At(_MagnitudeOrder, position);
+  }
+  int GetUnitCount() const override {
+    Enter();
+    return static_cast<int>(_UnitOrder.size());
+  }
+  ZAVIUnit_var GetUnit(int position) const override {
+    Enter();
+    return At(_UnitOrder, position);
+  }
 
   bool IsFrozen() const noexcept { return _Frozen; }
   bool HasMagnitude(const char* name) const { return _Magnitudes.count(ZAVUnicodeString(name).GetCodeUnits()) != 0; }
@@ -164,20 +181,41 @@ public:
     }
     ZAVIMagnitude_var held = Make<::Magnitude>(name, dimension.Get());
     held->Release();
-    _Magnitudes.emplace(ZAVUnicodeString(name).GetCodeUnits(), held);
+    Insert(_Magnitudes, _MagnitudeOrder, name, held);
     return made;
   }
   int AddUnit(const char* name, ZAVIMagnitude* magnitude, double factor, double offset) {
     ZAVIUnit_var held = Make<Unit>(name, magnitude, factor, offset);
     held->Release();
-    _Units.emplace(ZAVUnicodeString(name).GetCodeUnits(), held);
+    Insert(_Units, _UnitOrder, name, held);
     return 1;
   }
 
 private:
+  template <class Var>
+  static Var At(const std::vector<Var>& order, int position) {
+    if (position < 1 || static_cast<std::size_t>(position) > order.size())
+      throw ZAVPositionError("ZAVIParmDictionary::Get", position, static_cast<long long>(order.size()));
+    return order[static_cast<std::size_t>(position) - 1];
+  }
+  // Into the map and the order both, or, when an allocation fails, neither.
+  template <class Var>
+  static void Insert(std::unordered_map<std::u16string, Var>& byName, std::vector<Var>& order, const char* name,
+                     const Var& held) {
+    order.push_back(held);
+    try {
+      byName.emplace(ZAVUnicodeString(name).GetCodeUnits(), held);
+    } catch (...) {
+      order.pop_back();
+      throw;
+    }
+  }
+
   bool _Frozen;
   std::unordered_map<std::u16string, ZAVIMagnitude_var> _Magnitudes;
   std::unordered_map<std::u16string, ZAVIUnit_var> _Units;
+  std::vector<ZAVIMagnitude_var> _MagnitudeOrder;
+  std::vector<ZAVIUnit_var> _UnitOrder;
 };
 
 // What GetParmDictionary answers: the process's own, or a test's stand-in.

@@ -59,13 +59,21 @@ public:
 };
 ZAV_DECLARE_TYPED_VAR(ZAVIUnit, ZAVPLATFORM_API);
 
-// Magnitudes and units by name. Names compare exactly, case included.
+// Magnitudes and units by name, and in the order the dictionary holds them.
+// Names compare exactly, case included.
 class ZAVPLATFORM_API ZAVIParmDictionary : public ZAVBaseUnknown {
 public:
   // The magnitude of that name, with a reference for the handle; empty when
   // there is none.
   virtual ZAVIMagnitude_var FindMagnitude(const ZAVUnicodeString& name) const = 0;
   virtual ZAVIUnit_var FindUnit(const ZAVUnicodeString& name) const = 0;
+  // How many magnitudes (units) the dictionary holds, and the one at a
+  // position from 1 to that count, with a reference for the handle, in the
+  // order they were added; any other position throws ZAVPositionError.
+  virtual int GetMagnitudeCount() const = 0;
+  virtual ZAVIMagnitude_var GetMagnitude(int position) const = 0;
+  virtual int GetUnitCount() const = 0;
+  virtual ZAVIUnit_var GetUnit(int position) const = 0;
 };
 ZAV_DECLARE_TYPED_VAR(ZAVIParmDictionary, ZAVPLATFORM_API);
 

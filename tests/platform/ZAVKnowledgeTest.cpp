@@ -76,6 +76,30 @@ TEST(Knowledge, NewDictionary_madeUpEntries_answerAsAdded) {
   EXPECT_EQ(foreign->GetDimension()->GetExponent(0), 1);
 }
 
+TEST(Knowledge, GetMagnitudeAndGetUnit_byPosition_listInTheOrderAdded) {
+  using namespace ZAVKnowledgeStandIn;
+  ZAVIParmDictionary_var d = NewDictionary();
+  EXPECT_EQ(d->GetMagnitudeCount(), 0);
+  EXPECT_THROW(d->GetUnit(1), ZAVPositionError);
+  AddMagnitude(d, "ZETA", nullptr);
+  AddMagnitude(d, "ALPHA", nullptr);
+  AddUnit(d, "z1", "ZETA", 1.0, 0.0);
+  ASSERT_EQ(d->GetMagnitudeCount(), 2);
+  EXPECT_TRUE(equal_to(d->GetMagnitude(1), d->FindMagnitude("ZETA")));
+  EXPECT_TRUE(equal_to(d->GetMagnitude(2), d->FindMagnitude("ALPHA")));
+  ASSERT_EQ(d->GetUnitCount(), 1);
+  EXPECT_TRUE(equal_to(d->GetUnit(1), d->FindUnit("z1")));
+  for (int bad : {0, -1, 3}) EXPECT_THROW(d->GetMagnitude(bad), ZAVPositionError) << bad;
+
+  // The process dictionary lists the catalogue in its own order.
+  ZAVIParmDictionary_var process = GetParmDictionary();
+  Catalogue catalogue = GetCatalogue();
+  ASSERT_EQ(process->GetMagnitudeCount(), static_cast<int>(catalogue.magnitudeCount));
+  ASSERT_EQ(process->GetUnitCount(), static_cast<int>(catalogue.unitCount));
+  EXPECT_TRUE(process->GetMagnitude(1)->GetName() == catalogue.magnitudes[0].name);
+  EXPECT_TRUE(process->GetUnit(process->GetUnitCount())->GetName() == catalogue.units[catalogue.unitCount - 1].name);
+}
+
 TEST(Knowledge, ScopedParmDictionary_nested_putsBackWhatWasThere) {
   ZAVIParmDictionary_var process = GetParmDictionary();
   ZAVIParmDictionary_var own = ZAVKnowledgeStandIn::NewDictionary();
