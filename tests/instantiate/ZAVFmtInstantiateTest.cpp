@@ -6,6 +6,7 @@
 #include "ZAVCreateInstance.h"
 #include "ZAVDictionary.h"
 #include "ZAVStandIn.h"
+#include "ZAVTestComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,33 @@ ZAVBaseUnknown* CreateThrowing() {
   throw std::runtime_error("creation failed");
 }
 
+// Implementations whose interface lookup throws: in their own QueryInterface,
+// or in the interface-creation function that the platform calls for them.
+class ThrowingLookup : public CountedComponent {
+public:
+  using ZAVBaseUnknown::QueryInterface;
+  HRESULT QueryInterface(const GUID&, void**) override { throw std::runtime_error("lookup failed"); }
+};
+class ThrowingInterfaceCreation : public CountedComponent {
+public:
+  static ZAVMetaClass* ClassMetaObject() {
+    static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
+        "zavtest::ThrowingInterfaceCreation", ZAVTypeOfClassImplementation, zavtest::Counter::MetaObject(), "ZAVNull",
+        "ZAVTests", sizeof(ThrowingInterfaceCreation));
+    return meta;
+  }
+  ZAVMetaClass* GetMetaObject() const override { return ClassMetaObject(); }
+  static IUnknown* CreateBOA(ZAVBaseUnknown*, ZAVBaseUnknown*) { throw std::bad_alloc(); }
+};
+ZAVBaseUnknown* CreateThrowingLookup() {
+  ++creations;
+  return new ThrowingLookup;
+}
+ZAVBaseUnknown* CreateThrowingInterfaceCreation() {
+  ++creations;
+  return new ThrowingInterfaceCreation;
+}
+
 class ZAVFmtInstantiateOwnLateTypes : public testing::Test {
 protected:
   void SetUp() override {
@@ -145,6 +173,10 @@ protected:
     _Scope.Get().AddLateType("Counted", CreateCounted);
     _Scope.Get().AddLateType("Nothing", CreateNothing);
     _Scope.Get().AddLateType("Throwing", CreateThrowing);
+    _Scope.Get().AddLateType("ThrowingLookup", CreateThrowingLookup);
+    _Scope.Get().AddLateType("ThrowingInterfaceCreation", CreateThrowingInterfaceCreation);
+    _Scope.Get().AddClassInterface(ThrowingInterfaceCreation::ClassMetaObject(), zavtest::Counter::MetaObject(),
+                                   ThrowingInterfaceCreation::CreateBOA, nullptr, 1);
   }
   void TearDown() override {
     EXPECT_EQ(ZAVStandIn::LiveComponents(), _Components);
@@ -198,6 +230,16 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesAnExceptionOfTheCreation
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", "second", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_EQ(creations, 2);
+}
+
+// The fixture's tear-down checks that no component and no allocation is left.
+TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesAnExceptionOfTheLookupOnAndReleasesEverything) {
+  EXPECT_THROW(ZAVFmtInstantiate::Instantiate("ThrowingLookup", IID_ZAVBaseUnknown), std::runtime_error);
+  EXPECT_THROW(ZAVFmtInstantiate::Instantiate("ThrowingInterfaceCreation", "second", zavtest::IID_Counter),
+               std::bad_alloc);
+  EXPECT_EQ(creations, 2);
+  EXPECT_EQ(CountedComponent::Constructed, 2);
+  EXPECT_EQ(CountedComponent::Destroyed, 2);
 }
 
 TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesTheSecondNameOn) {
