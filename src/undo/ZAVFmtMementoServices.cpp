@@ -42,7 +42,17 @@ void ZAVFmtMementoServices::GetManager() {
 }
 
 HRESULT ZAVFmtMementoServices::RecordMemento(ZAVFmtMemento* memento, unsigned char flag) {
-  if (!_Manager) GetManager();
+  if (!_Manager) {
+    try {
+      GetManager();
+    } catch (...) {
+      // The manager's creation threw (memory ran out, or its library failed):
+      // there is still no manager, so the memento goes as where none applies,
+      // and the failure is told.
+      delete memento;
+      return E_FAIL;
+    }
+  }
   if (!_Manager) {
     delete memento;
     return S_OK;

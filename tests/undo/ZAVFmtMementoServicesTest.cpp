@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -237,6 +238,22 @@ TEST_F(MementoServicesTest, RecordMemento_managerCannotBeMade_deletesEachAndRetr
       EXPECT_EQ(Alive(type), 1) << "no failure is remembered";
     }
   }
+}
+
+ZAVBaseUnknown* ThrowingCreation() { throw std::bad_alloc(); }
+
+TEST_F(MementoServicesTest, RecordMemento_creationOfManagerThrows_deletesMementoFailsAndRetries) {
+  ZAVDictionary::Current().AddLateType(Name(MementoFactoryImpl), ThrowingCreation);
+  const int destroyed = ZAVFmtTestMemento::Destroyed();
+  EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 1), E_FAIL);
+  EXPECT_EQ(ZAVFmtTestMemento::Destroyed(), destroyed + 1);
+  EXPECT_EQ(owner->GetReferenceCount(), 1u);
+  EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(nullptr, 1), E_FAIL);
+
+  Restore(MementoFactoryImpl);
+  EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 1), S_OK);
+  EXPECT_EQ(Alive(MementoFactoryImpl), 1);
+  EXPECT_EQ(Count(MementoFactoryImpl).heldMementos, 1);
 }
 
 TEST_F(MementoServicesTest, BuildFactory_lateTypeCannotBeMade_returnsNull) {
