@@ -14,6 +14,10 @@ class ZAVBaseUnknown;
 
 namespace ZAVStandIn {
 
+// Sets object's reference count as it stands, so that a test can bring it to
+// the edge of saturation without billions of AddRef calls.
+ZAVPLATFORM_API void SetReferenceCount(ZAVBaseUnknown& object, ULONG count) noexcept;
+
 // Number of ZAVBaseUnknown objects alive now, not counting those that the
 // platform keeps for the whole process (the process's parameter dictionary
 // and its catalogue).

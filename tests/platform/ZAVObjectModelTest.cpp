@@ -44,6 +44,23 @@ TEST_F(ObjectModel, Release_lastReferenceDeletesAndCountsLiveComponents) {
   EXPECT_EQ(ZAVStandIn::LiveComponents(), before);
 }
 
+TEST_F(ObjectModel, AddRef_atTheLimit_saturatesAndTheObjectStaysAlive) {
+  ZAVBaseUnknown* p = CounterImpl::Create();
+  const ULONG limit = ZAVBaseUnknown::SaturatedCount;
+  ZAVStandIn::SetReferenceCount(*p, limit - 2);
+  EXPECT_EQ(p->AddRef(), limit - 1);
+  EXPECT_EQ(p->Release(), limit - 2) << "below the limit the count moves both ways";
+  EXPECT_EQ(p->AddRef(), limit - 1);
+  EXPECT_EQ(p->AddRef(), limit);
+  EXPECT_EQ(p->AddRef(), limit) << "no wrap to 0";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p->Release(), limit);
+  EXPECT_EQ(p->GetReferenceCount(), limit);
+  EXPECT_EQ(CounterImpl::alive.load(), 1);
+  ZAVStandIn::SetReferenceCount(*p, 1);  // let the test end with nothing alive
+  EXPECT_EQ(p->Release(), 0u);
+  EXPECT_EQ(CounterImpl::alive.load(), 0);
+}
+
 TEST_F(ObjectModel, OperatorNew_failedAllocationYieldsNullWithoutConstruction) {
   ZAVStandIn::FailAllocation(1);
   CounterImpl* p = new CounterImpl;
