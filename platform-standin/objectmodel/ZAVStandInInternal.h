@@ -9,5 +9,10 @@ namespace internal {
 // knowledge layer's catalogue), which no test case owns.
 void ExcludeFromLiveCount(long n) noexcept;
 
+// Called by ZAVFillDictionary once it has made a registration, so that the
+// module records know that the registration function running on this thread,
+// if any, has run.
+void RegistrationMade() noexcept;
+
 }  // namespace internal
 }  // namespace ZAVStandIn
