@@ -52,6 +52,9 @@ struct MetaCall {
 ZAVPLATFORM_API std::vector<MetaCall> MetaCalls();
 // Number of calls of function that named name.
 ZAVPLATFORM_API int CountMetaCalls(MetaCall::Function function, const char* name);
+// Metaclasses alive that the platform's registry does not hold: 0 unless one
+// was lost on the way in.
+ZAVPLATFORM_API long UnlistedMetaClasses();
 // The next call of fct_InitMetaObjectItf or fct_RetrieveMetaObject throws
 // std::runtime_error before it makes anything.
 ZAVPLATFORM_API void ThrowOnNextMetaCreation();
