@@ -106,6 +106,14 @@ void ZAVUnicodeString::Insert(int pos, const ZAVUnicodeString& s) {
   _Units.insert(static_cast<std::size_t>(pos), s._Units);
 }
 
+void ZAVUnicodeString::Replace(int pos, int count, const ZAVUnicodeString& s) {
+  long long size = static_cast<long long>(_Units.size());
+  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Replace", pos, size);
+  if (count < 0 || pos + static_cast<long long>(count) > size)
+    throw ZAVPositionError("ZAVUnicodeString::Replace (end)", pos + static_cast<long long>(count), size);
+  _Units.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(count), s._Units);
+}
+
 std::string ZAVUnicodeString::ConvertToUTF8() const {
   std::string out;
   out.reserve(_Units.size());

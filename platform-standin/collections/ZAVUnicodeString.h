@@ -62,6 +62,11 @@ public:
   void Remove(int pos, int count);
   // Inserts s so that it starts at pos (0 to GetLengthInChar()).
   void Insert(int pos, const ZAVUnicodeString& s);
+  // Replaces the count characters from pos by s: as Remove(pos, count) then
+  // Insert(pos, s), with the same checks made before anything changes, but
+  // in one step, and in place (no other character moves) when s has count
+  // characters.
+  void Replace(int pos, int count, const ZAVUnicodeString& s);
 
   // The text as UTF-8; a lone surrogate becomes U+FFFD.
   std::string ConvertToUTF8() const;

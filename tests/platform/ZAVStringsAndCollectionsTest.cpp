@@ -79,6 +79,32 @@ TEST(UnicodeString, RemoveAndInsert_checkPositions) {
   EXPECT_EQ(s, "aXYd!");
 }
 
+TEST(UnicodeString, Replace_actsAsRemoveThenInsertWithTheirChecks) {
+  const struct {
+    int pos, count;
+    const char* with;
+    const char* result;
+  } cases[] = {
+      {1, 1, "X", "aXcd"}, {0, 4, "", ""}, {1, 2, "XYZ", "aXYZd"}, {4, 0, "!", "abcd!"}, {0, 0, "", "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos << "," << c.count << "," << c.with);
+    ZAVUnicodeString s("abcd");
+    ZAVUnicodeString model("abcd");
+    s.Replace(c.pos, c.count, c.with);
+    model.Remove(c.pos, c.count);
+    model.Insert(c.pos, c.with);
+    EXPECT_EQ(s, c.result);
+    EXPECT_EQ(s, model);
+  }
+  ZAVUnicodeString s("abcd");
+  EXPECT_THROW(s.Replace(-1, 1, "z"), ZAVPositionError);
+  EXPECT_THROW(s.Replace(5, 0, "z"), ZAVPositionError);
+  EXPECT_THROW(s.Replace(3, 2, "z"), ZAVPositionError);
+  EXPECT_THROW(s.Replace(0, -1, "z"), ZAVPositionError);
+  EXPECT_EQ(s, "abcd");
+}
+
 TEST(UnicodeString, ConvertToUTF8_roundTrips) {
   for (const char* text : {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"})
     EXPECT_EQ(ZAVUnicodeString(text).ConvertToUTF8(), text);
