@@ -18,6 +18,12 @@ namespace ZAVStandIn {
 // the edge of saturation without billions of AddRef calls.
 ZAVPLATFORM_API void SetReferenceCount(ZAVBaseUnknown& object, ULONG count) noexcept;
 
+// Sets the most code units a ZAVUnicodeString may hold (ZAVUnicodeString::
+// MaxLength, and also for 0 or a larger value) and returns the one it
+// replaces, so that a test reaches the refusal of a text too long without
+// gigabytes of it.
+ZAVPLATFORM_API std::size_t SetStringLengthLimit(std::size_t limit) noexcept;
+
 // Number of ZAVBaseUnknown objects alive now, not counting those that the
 // platform keeps for the whole process (the process's parameter dictionary
 // and its catalogue).
