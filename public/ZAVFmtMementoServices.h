@@ -19,7 +19,8 @@ public:
   // create or owner is null, under FmtEnvirNoMemento, or when the late type
   // cannot be made or lacks the interface. Each call makes a new factory; the
   // memento manager is not touched, nor is a reference taken on owner here.
-  // An exception from the late type's creation passes on, nothing left behind.
+  // Also null, throwing nothing and leaving nothing behind, when the late
+  // type's creation or InitFactory throws (memory running out, say).
   static ZAVIFmtMementoFactory* BuildFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner);
 
   // Hands memento to the memento manager, made first if there is none, and

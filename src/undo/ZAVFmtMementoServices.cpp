@@ -28,9 +28,16 @@ ZAVIFmtMementoFactory* ZAVFmtMementoServices::BuildFactory(ZAVFmtMementoCreation
   if (!create || !owner) return nullptr;
   const char* lateType = LateTypeFor(ZAVFmtEnvironment::GetEnvironment());
   if (!lateType) return nullptr;
-  ZAVIFmtMementoFactory* factory = MakeFactory(lateType);
-  if (!factory) return nullptr;
-  factory->InitFactory(create, owner);
+  ZAVIFmtMementoFactory* factory = nullptr;
+  try {
+    factory = MakeFactory(lateType);
+    if (factory) factory->InitFactory(create, owner);
+  } catch (...) {
+    // The creation or the initialisation threw: no factory for the caller,
+    // and none left behind.
+    if (factory) factory->Release();
+    return nullptr;
+  }
   return factory;
 }
 

@@ -242,13 +242,14 @@ TEST_F(MementoServicesTest, RecordMemento_managerCannotBeMade_deletesEachAndRetr
 
 ZAVBaseUnknown* ThrowingCreation() { throw std::bad_alloc(); }
 
-TEST_F(MementoServicesTest, RecordMemento_creationOfManagerThrows_deletesMementoFailsAndRetries) {
+TEST_F(MementoServicesTest, CreationOfManagerThrows_recordDeletesMementoAndFailsBuildGivesNull) {
   ZAVDictionary::Current().AddLateType(Name(MementoFactoryImpl), ThrowingCreation);
   const int destroyed = ZAVFmtTestMemento::Destroyed();
   EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 1), E_FAIL);
   EXPECT_EQ(ZAVFmtTestMemento::Destroyed(), destroyed + 1);
   EXPECT_EQ(owner->GetReferenceCount(), 1u);
   EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(nullptr, 1), E_FAIL);
+  EXPECT_EQ(ZAVFmtMementoServices::BuildFactory(MakeMemento, owner), nullptr);
 
   Restore(MementoFactoryImpl);
   EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 1), S_OK);
