@@ -27,6 +27,8 @@ using ZAVFmtSweep::Source;
 
 // More points than any source has: a sweep that gets here has not ended.
 constexpr int MaxPoints = 5000;
+// Points that found a fault before a sweep stops: the first tell enough.
+constexpr int MaxFound = 5;
 
 #ifdef ZAV_SWEEP_OPERATOR_NEW
 const Source Sources[] = {Source::OperatorNew};
@@ -97,11 +99,13 @@ TEST(ZAVFmtFaultSweep, FreshProcessPerPoint_everyCallAnswersAndNothingIsLost) {
   ASSERT_FALSE(ZAVFmtTest::LibraryModule()->IsRegistered());
   for (Source source : Sources) {
     SCOPED_TRACE(ZAVFmtSweep::Name(source));
-    int nth = 1;
+    int nth = 1, found = 0;
     for (; nth <= MaxPoints; ++nth) {
       const int code = StartChild(source, nth);
       if (code == HeldWithoutFault) break;
-      if (code != HeldWithFault) ADD_FAILURE() << "fault at " << nth << ": child ended with " << code;
+      if (code == HeldWithFault) continue;
+      ADD_FAILURE() << "fault at " << nth << ": child ended with " << code;
+      if (++found == MaxFound) break;
     }
     EXPECT_LE(nth, MaxPoints) << "the sweep did not end";
     EXPECT_GT(nth, 1) << "no point met a fault";
@@ -113,11 +117,11 @@ TEST(ZAVFmtFaultSweep, OneProcess_everyCallAnswersAndNothingIsLost) {
   ZAVFmtSweep::Prepare();
   for (Source source : Sources) {
     SCOPED_TRACE(ZAVFmtSweep::Name(source));
-    int nth = 1;
+    int nth = 1, found = 0;
     for (; nth <= MaxPoints; ++nth) {
       const ZAVFmtSweep::Run run = ZAVFmtSweep::RunOnce(source, nth);
       for (const std::string& failure : run.failures) ADD_FAILURE() << "fault at " << nth << ": " << failure;
-      if (!run.hit) break;
+      if (!run.hit || (!run.failures.empty() && ++found == MaxFound)) break;
     }
     EXPECT_LE(nth, MaxPoints) << "the sweep did not end";
     EXPECT_GT(nth, 1) << "no point met a fault";
