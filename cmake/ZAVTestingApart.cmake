@@ -4,8 +4,8 @@
 # zav_apart_from_testing(target ...) checks that: each target's include
 # folders, its own and those it gets from what it links, as the build
 # evaluates them, leave out the testing part's folder, and it links nothing of
-# the testing part. The check runs as the test ZAVApartFromTesting.<target>
-# when tests are built, and at every build otherwise fails nothing.
+# the testing part. The check is the test ZAVApartFromTesting.<target>
+# (label build-check), registered when tests are built.
 #
 # zav_lend_testing(target) gives a target the testing part for a while and
 # leaves it out of the check; each use is a debt, marked where it is made.
