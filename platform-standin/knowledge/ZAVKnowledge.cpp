@@ -318,21 +318,11 @@ void ThrowOnCall(int nth) { throwAt.store(nth > 0 ? calls.load() + nth : 0); }
 
 }  // namespace ZAVKnowledgeStandIn
 
-ZAVScopedParmDictionary::ZAVScopedParmDictionary(const ZAVIParmDictionary_var& dictionary)
-    : _Dictionary(dictionary.Get()), _Previous(nullptr), _PreviousReplaced(false) {
-  if (_Dictionary) _Dictionary->AddRef();
+void ZAVStandIn::internal::ExchangeParmDictionary(ZAVIParmDictionary* dictionary, bool replace,
+                                                  ZAVIParmDictionary*& previous, bool& previouslyReplaced) {
   std::lock_guard<std::mutex> lock(StateMutex());
-  _Previous = replacement;
-  _PreviousReplaced = replaced;
-  replacement = _Dictionary;
-  replaced = true;
-}
-
-ZAVScopedParmDictionary::~ZAVScopedParmDictionary() {
-  {
-    std::lock_guard<std::mutex> lock(StateMutex());
-    replacement = _Previous;
-    replaced = _PreviousReplaced;
-  }
-  if (_Dictionary) _Dictionary->Release();
+  previous = replacement;
+  previouslyReplaced = replaced;
+  replacement = dictionary;
+  replaced = replace;
 }
