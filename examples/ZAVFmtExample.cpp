@@ -15,6 +15,7 @@
 #include "ZAVIFmtMementoFactory.h"
 #include "ZAVIFmtParameterSet.h"
 
+#include "ZAVComponentImpl.h"
 #include "ZAVFillDictionary.h"
 #include "ZAVOMModule.h"
 #include "ZAVObjectModel.h"
@@ -30,28 +31,12 @@ namespace {
 
 const char* const ManagerNames[] = {"ZAVFmtMementoFactoryImpl", "ZAVFmtMementoFactoryServantUI"};
 
-ZAVBaseUnknown* NoTie() { return nullptr; }
-
 // Keeps the mementos it is given until Reset or its destruction, and undoes
 // the last one on request.
 template <int Kind>
-class ExampleManager final : public ZAVIFmtMementoFactory {
+class ExampleManager : public ZAVIFmtMementoFactory {
 public:
   ~ExampleManager() override { Reset(); }
-
-  ZAVMetaClass* GetMetaObject() const override { return MetaObject(); }
-  static ZAVMetaClass* MetaObject() {
-    static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
-        ManagerNames[Kind], ZAVTypeOfClassImplementation, ZAVIFmtMementoFactory::MetaObject(), "ZAVNull",
-        "ZAVFmtExample", sizeof(ExampleManager));
-    return meta;
-  }
-  // The creation function of the late type, and the interface-creation
-  // function that the platform reaches the interface through.
-  static ZAVBaseUnknown* Create() { return new ExampleManager; }
-  static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
-    return ToCreateBOA(object, requester, MetaObject(), IID_ZAVIFmtMementoFactory, NoTie);
-  }
 
   HRESULT InitFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner) override {
     _Create = create;
@@ -82,27 +67,44 @@ private:
   std::vector<ZAVFmtMemento*> _History;  // owned
 };
 
-template <int Kind>
+// The two components: their creation functions, metaclasses (named after
+// their late types) and interface-creation functions, written by the
+// platform's component macros.
+class StandardManager final : public ExampleManager<0> {
+  ZAV_DECLARE_COMPONENT(StandardManager);
+};
+class ServantManager final : public ExampleManager<1> {
+  ZAV_DECLARE_COMPONENT(ServantManager);
+};
+ZAV_IMPLEMENT_COMPONENT(StandardManager, ZAVIFmtMementoFactory, ManagerNames[0], "ZAVFmtExample")
+ZAV_IMPLEMENT_COMPONENT(ServantManager, ZAVIFmtMementoFactory, ManagerNames[1], "ZAVFmtExample")
+
+template <class Manager>
 ZAVOMModule* RegisterClass();
-template <int Kind>
+template <class Manager, int Kind>
 ZAVOMModule* RegisterLateType();
 
 // The registration table, between a null start and a null end marker; the
 // platform runs it before its dictionary is next consulted.
 __attribute__((used, section("qelom"))) ZAVOMRegistrationFunction const RegistrationTable[] = {
-    nullptr, RegisterClass<0>, RegisterLateType<0>, RegisterClass<1>, RegisterLateType<1>, nullptr,
+    nullptr,
+    RegisterClass<StandardManager>,
+    RegisterLateType<StandardManager, 0>,
+    RegisterClass<ServantManager>,
+    RegisterLateType<ServantManager, 1>,
+    nullptr,
 };
 ZAVOMModule ModuleRecord(ZAVOMModuleInfo{&RegistrationTable[0], &RegistrationTable[5]});
 
-template <int Kind>
+template <class Manager>
 ZAVOMModule* RegisterClass() {
-  ZAVFillDictionary::Register(ExampleManager<Kind>::MetaObject(), ZAVIFmtMementoFactory::MetaObject(),
-                              ExampleManager<Kind>::CreateBOA, nullptr, 1);
+  ZAVFillDictionary::Register(Manager::MetaObject(), ZAVIFmtMementoFactory::MetaObject(), Manager::CreateBOA, nullptr,
+                              1);
   return &ModuleRecord;
 }
-template <int Kind>
+template <class Manager, int Kind>
 ZAVOMModule* RegisterLateType() {
-  ZAVFillDictionary::RegisterFunctionCreation(ManagerNames[Kind], ExampleManager<Kind>::Create);
+  ZAVFillDictionary::RegisterFunctionCreation(ManagerNames[Kind], Manager::Create);
   return &ModuleRecord;
 }
 
