@@ -131,23 +131,24 @@ private:
   double _Before, _After;
 };
 
-}  // namespace
-
-int main() {
+// The client's work; false when a component cannot be had.
+bool Run() {
   // 1. Both components by late type name. Each pointer carries one reference,
-  //    ours to give back with Release.
-  auto* diagnostics = static_cast<ZAVIFmtDiagnosticSet*>(
-      ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));
-  auto* parameters =
-      static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
-  if (!diagnostics || !parameters) return 1;
+  //    ours, that the handles adopt rather than adding one of their own.
+  ZAVIFmtDiagnosticSet_var diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
+                                           "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                                       ZAVAdopt);
+  ZAVIFmtParameterSet_var parameters(
+      static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet)),
+      ZAVAdopt);
+  if (!diagnostics || !parameters) return false;
 
   // 2. Steel in MKS, converted into a model in mm, t, s.
-  auto* converter = new ZAVFmtUnitsConverter;  // one reference, ours
+  ZAVPtr<ZAVFmtUnitsConverter> converter(new ZAVFmtUnitsConverter, ZAVAdopt);
   ZAVListValZAVUnicodeString magnitudes, units;
   for (const char* m : {"LENGTH", "MASS", "TIME"}) magnitudes.Append(m);
   for (const char* u : {"mm", "t", "s"}) units.Append(u);
-  if (!converter || FAILED(converter->SetBaseMagnitudesUnits(magnitudes, units))) return 1;
+  if (!converter || FAILED(converter->SetBaseMagnitudesUnits(magnitudes, units))) return false;
   double modulus = 2.1e11, density = 7850.0;  // Pa, kg/m3
   converter->ConvertFromMKS(&modulus, 1, "PRESSURE");
   converter->ConvertFromMKS(&density, 1, "DENSITY");
@@ -171,7 +172,7 @@ int main() {
     parameters->SetRealValue("E", before * 1.01);
     std::printf("  kind %d (%s): E changed, memento recorded\n", static_cast<int>(k.kind), k.name);
     // The memento is no longer ours once handed over.
-    ZAVFmtMementoServices::RecordMemento(new RealValueMemento(parameters, "E", before, before * 1.01), 0);
+    ZAVFmtMementoServices::RecordMemento(new RealValueMemento(parameters.Get(), "E", before, before * 1.01), 0);
     if (LiveMementos == 0) std::printf("    no manager: the library deleted it\n");
     if (k.kind == FmtEnvirNoMemento)
       diagnostics->AddGroupedDiagnostic("a change was recorded without a memento manager", "undo", nullptr, 2);
@@ -186,13 +187,18 @@ int main() {
       std::printf("level %d, %s: %s\n", levels[i], entries[i][1].ConvertToUTF8().c_str(),
                   entries[i][m].ConvertToUTF8().c_str());
 
-  // 5. Everything given back: the manager with the mementos it holds (and
-  //    their references on the parameter set), then our own references.
+  // 5. Everything given back: here the manager with the mementos it holds
+  //    (and their references on the parameter set), on the way out our own
+  //    references, with the handles.
   ZAVFmtMementoServices::ResetManager();
   ZAVFmtEnvironment::SetEnvironment(FmtEnvirStandard);
-  converter->Release();
-  parameters->Release();
-  diagnostics->Release();
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  if (!Run()) return 1;
   long alive = ZAVStandIn::LiveComponents();
   std::printf("components alive at the end: %ld\n", alive);
   return alive == 0 && LiveMementos == 0 ? 0 : 1;
