@@ -5,6 +5,7 @@
 #include "ZAVFmtToolProcess.h"
 #include "ZAVFmtUnitsConverter.h"
 
+#include "ZAVBaseUnknown_var.h"
 #include "ZAVKnowledge.h"
 #include "ZAVKnowledgeStandIn.h"
 
@@ -115,15 +116,12 @@ const System* const kSystems[] = {&kSI, &kMmTS, &kMmKgMs, &kInLbfS, &kFtSlugS};
 // The library's converter in a system's units: the oracle.
 class Model {
 public:
-  explicit Model(const System& system) : _Converter(new ZAVFmtUnitsConverter) {
+  explicit Model(const System& system) : _Converter(new ZAVFmtUnitsConverter, ZAVAdopt) {
     ZAVListValZAVUnicodeString magnitudes, units;
     for (const char* m : system.magnitudes) magnitudes.Append(m);
     for (const char* u : system.units) units.Append(u);
     EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(magnitudes, units), S_OK) << system.name;
   }
-  ~Model() { _Converter->Release(); }
-  Model(const Model&) = delete;
-  Model& operator=(const Model&) = delete;
 
   std::vector<double> FromMKS(std::vector<double> values, const char* magnitude) const {
     if (values.empty()) return values;
@@ -141,7 +139,7 @@ public:
   }
 
 private:
-  ZAVFmtUnitsConverter* _Converter;
+  ZAVPtr<ZAVFmtUnitsConverter> _Converter;
 };
 
 // One line per value, as the tool writes command-line values.
