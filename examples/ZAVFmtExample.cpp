@@ -19,7 +19,6 @@
 #include "ZAVFillDictionary.h"
 #include "ZAVOMModule.h"
 #include "ZAVObjectModel.h"
-#include "ZAVStandIn.h"
 
 #include <cstdio>
 #include <string>
@@ -33,10 +32,17 @@ const char* const ManagerNames[] = {"ZAVFmtMementoFactoryImpl", "ZAVFmtMementoFa
 
 // Keeps the mementos it is given until Reset or its destruction, and undoes
 // the last one on request.
+// Managers alive, counted by the example itself.
+int LiveManagers = 0;
+
 template <int Kind>
 class ExampleManager : public ZAVIFmtMementoFactory {
 public:
-  ~ExampleManager() override { Reset(); }
+  ExampleManager() { ++LiveManagers; }
+  ~ExampleManager() override {
+    Reset();
+    --LiveManagers;
+  }
 
   HRESULT InitFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner) override {
     _Create = create;
@@ -135,10 +141,10 @@ private:
 bool Run() {
   // 1. Both components by late type name. Each pointer carries one reference,
   //    ours, that the handles adopt rather than adding one of their own.
-  ZAVIFmtDiagnosticSet_var diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
-                                           "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
-                                       ZAVAdopt);
-  ZAVIFmtParameterSet_var parameters(
+  ZAVPtr<ZAVIFmtDiagnosticSet> diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
+                                               "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                                           ZAVAdopt);
+  ZAVPtr<ZAVIFmtParameterSet> parameters(
       static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet)),
       ZAVAdopt);
   if (!diagnostics || !parameters) return false;
@@ -187,19 +193,17 @@ bool Run() {
       std::printf("level %d, %s: %s\n", levels[i], entries[i][1].ConvertToUTF8().c_str(),
                   entries[i][m].ConvertToUTF8().c_str());
 
-  // 5. Everything given back: here the manager with the mementos it holds
-  //    (and their references on the parameter set), on the way out our own
-  //    references, with the handles.
+  // 5. Everything given back: the manager with the mementos it holds (and
+  //    their references on the parameter set), then our own references.
+  //    Each of ours is the last one: its Release destroys the object and
+  //    answers that no reference is left.
   ZAVFmtMementoServices::ResetManager();
   ZAVFmtEnvironment::SetEnvironment(FmtEnvirStandard);
-  return true;
+  ULONG left = diagnostics.Detach()->Release() + parameters.Detach()->Release() + converter.Detach()->Release();
+  std::printf("components alive at the end: %d\n", static_cast<int>(left) + LiveManagers);
+  return left == 0 && LiveManagers == 0 && LiveMementos == 0;
 }
 
 }  // namespace
 
-int main() {
-  if (!Run()) return 1;
-  long alive = ZAVStandIn::LiveComponents();
-  std::printf("components alive at the end: %ld\n", alive);
-  return alive == 0 && LiveMementos == 0 ? 0 : 1;
-}
+int main() { return Run() ? 0 : 1; }
