@@ -7,6 +7,7 @@
 
 #include "ZAVDictionary.h"
 #include "ZAVErrors.h"
+#include "ZAVFmtModuleTable.h"
 #include "ZAVMetaClass.h"
 #include "ZAVOMModule.h"
 #include "ZAVStandIn.h"
@@ -139,6 +140,9 @@ TEST(RegistrationTable, EntriesBetweenNullMarkersInOrder) {
   for (auto entry = info.start + 1; entry < info.end; ++entry) EXPECT_NE(*entry, nullptr);
   EXPECT_TRUE(module->IsRegistered());
   EXPECT_EQ(module->GetRegistrationCount(), 8);
+  // The record that the other tests reach the table through.
+  EXPECT_EQ(ZAVFmtTest::LibraryModule(), module);
+  EXPECT_EQ(ZAVFmtTest::TableEntryCount(), 8);
 
   ZAVScopedDictionary recording;
   for (auto entry = info.start + 1; entry < info.end; ++entry) (*entry)();

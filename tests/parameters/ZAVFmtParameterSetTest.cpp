@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -310,6 +311,74 @@ TEST(ZAVFmtParameterSet, lastRelease_destroysTheSetItsHoldersAndTheirCollections
   EXPECT_EQ(created->Release(), 0u);
   EXPECT_EQ(ZAVStandIn::LiveComponents(), components);
   EXPECT_EQ(ZAVStandIn::LiveAllocations(), allocations);
+}
+
+// A copy of an object's virtual table with some entries replaced, installed
+// in the object for the spy's lifetime (Itanium layout: the object starts with
+// its table pointer, which points past the offset-to-top and type entries).
+class VtableSpy {
+public:
+  static constexpr int Slots = 33;  // the base's 17 and the interface's 16
+  explicit VtableSpy(ZAVIFmtParameterSet* object) : _Object(reinterpret_cast<void***>(object)) {
+    _Original = *_Object;
+    std::memcpy(_Copy, _Original - 2, sizeof _Copy);
+    *_Object = _Copy + 2;
+  }
+  ~VtableSpy() { *_Object = _Original; }
+  VtableSpy(const VtableSpy&) = delete;
+  VtableSpy& operator=(const VtableSpy&) = delete;
+  void* Original(int slot) const { return _Original[slot]; }
+  void Replace(int slot, void* function) { _Copy[2 + slot] = function; }
+
+private:
+  void*** _Object;
+  void** _Original;
+  void* _Copy[2 + Slots];
+};
+
+std::vector<int> spiedSlots;
+void* spiedOriginals[VtableSpy::Slots];
+
+// Stands in for the operation at Slot: notes the call and forwards it.
+template <int Slot, class... Args>
+HRESULT Spy(ZAVIFmtParameterSet* self, Args... args) {
+  spiedSlots.push_back(Slot);
+  return reinterpret_cast<HRESULT (*)(ZAVIFmtParameterSet*, Args...)>(spiedOriginals[Slot])(self, args...);
+}
+
+TEST(ZAVFmtParameterSet, SingleOperations_ofEveryKind_callTheListOperationsThroughTheObject) {
+  typedef const ZAVUnicodeString& Name;
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  {
+    VtableSpy spy(set.Get());
+    for (int slot = 0; slot < VtableSpy::Slots; ++slot) spiedOriginals[slot] = spy.Original(slot);
+    // The list operations: slots 18, 20, 22, 24, 26, 28, 30, 32.
+    spy.Replace(18, reinterpret_cast<void*>(&Spy<18, Name, const ZAVRawCollint&>));
+    spy.Replace(20, reinterpret_cast<void*>(&Spy<20, Name, ZAVRawCollint&>));
+    spy.Replace(22, reinterpret_cast<void*>(&Spy<22, Name, const ZAVRawColldouble&>));
+    spy.Replace(24, reinterpret_cast<void*>(&Spy<24, Name, ZAVRawColldouble&>));
+    spy.Replace(26, reinterpret_cast<void*>(&Spy<26, Name, const ZAVListValZAVUnicodeString&>));
+    spy.Replace(28, reinterpret_cast<void*>(&Spy<28, Name, ZAVListValZAVUnicodeString&>));
+    spy.Replace(30, reinterpret_cast<void*>(&Spy<30, Name, const ZAVListValZAVBaseUnknown_var&>));
+    spy.Replace(32, reinterpret_cast<void*>(&Spy<32, Name, ZAVListValZAVBaseUnknown_var&>));
+
+    int i = 0;
+    double d = 0;
+    ZAVUnicodeString s;
+    ZAVBaseUnknown_var o;
+    EXPECT_EQ(set->SetIntegerValue("i", 1), S_OK);
+    EXPECT_EQ(set->GetIntegerValue("i", i), S_OK);
+    EXPECT_EQ(set->SetRealValue("d", 2.0), S_OK);
+    EXPECT_EQ(set->GetRealValue("d", d), S_OK);
+    EXPECT_EQ(set->SetStringValue("s", "three"), S_OK);
+    EXPECT_EQ(set->GetStringValue("s", s), S_OK);
+    EXPECT_EQ(set->SetObjectValue("o", ZAVBaseUnknown_var()), S_OK);
+    EXPECT_EQ(set->GetObjectValue("o", o), S_OK);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(d, 2.0);
+    EXPECT_EQ(s, "three");
+  }
+  EXPECT_EQ(spiedSlots, (std::vector<int>{18, 20, 22, 24, 26, 28, 30, 32}));
 }
 
 }  // namespace
