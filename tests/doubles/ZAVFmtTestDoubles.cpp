@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace ZAVFmtTestDoubles {
+namespace ZAVFmtTest {
 
 namespace {
 
@@ -215,4 +215,4 @@ void Withdraw(LateType type) { ZAVDictionary::Current().WithdrawLateType(Names[t
 
 void Restore(LateType type) { ZAVDictionary::Current().AddLateType(Names[type], Creations[type]); }
 
-}  // namespace ZAVFmtTestDoubles
+}  // namespace ZAVFmtTest

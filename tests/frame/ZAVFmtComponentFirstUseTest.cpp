@@ -22,7 +22,7 @@ using ZAVStandIn::CountMetaCalls;
 using ZAVStandIn::MetaCall;
 typedef ZAVFmtTest::ZAVFMT_TEST_COMPONENT Traits;
 
-TEST(ZAVFmtComponentFirstUse, IsA_asTheFirstRequest_makesTheMetaclassesAndNamesTheClass) {
+TEST(Component, IsA_asTheFirstRequest_makesTheMetaclassesAndNamesTheClass) {
   ZAVStandIn::HoldRegistrations(true);
   ASSERT_FALSE(ZAVFmtTest::LibraryModule()->IsRegistered());
   ASSERT_EQ(CountMetaCalls(MetaCall::Retrieve, Traits::LateType), 0);

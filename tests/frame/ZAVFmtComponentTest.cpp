@@ -20,7 +20,7 @@ using ZAVFmtTest::NewComponent;
 using ZAVFmtTest::TableEntry;
 
 template <class Traits>
-class ZAVFmtComponent : public ::testing::Test {};
+class Component : public ::testing::Test {};
 
 struct ComponentName {
   template <class Traits>
@@ -30,16 +30,16 @@ struct ComponentName {
 };
 
 typedef ::testing::Types<ZAVFmtTest::DiagnosticSetTraits, ZAVFmtTest::ParameterSetTraits> Components;
-TYPED_TEST_SUITE(ZAVFmtComponent, Components, ComponentName);
+TYPED_TEST_SUITE(Component, Components, ComponentName);
 
-TYPED_TEST(ZAVFmtComponent, InterfaceOperations_afterTheBase_takeTheSlotsInDeclarationOrder) {
+TYPED_TEST(Component, InterfaceOperations_afterTheBase_takeTheSlotsInDeclarationOrder) {
   EXPECT_EQ(ZAVFmtTest::Slot(&ZAVBaseUnknown::ChangeComponentState), 16);  // the base's last slot
   const std::vector<long> slots = TypeParam::OperationSlots();
   for (std::size_t i = 0; i < slots.size(); ++i)
     EXPECT_EQ(slots[i], 17 + static_cast<long>(i)) << "operation " << i + 1;
 }
 
-TYPED_TEST(ZAVFmtComponent, ZAVObject_ofTheLateType_givesTheInterfaceThatOutlivesIt) {
+TYPED_TEST(Component, ZAVObject_ofTheLateType_givesTheInterfaceThatOutlivesIt) {
   const long components = ZAVStandIn::LiveComponents();
   ZAVObject* object = new ZAVObject(TypeParam::LateType, nullptr);
   ASSERT_NE(object, nullptr);
@@ -55,7 +55,7 @@ TYPED_TEST(ZAVFmtComponent, ZAVObject_ofTheLateType_givesTheInterfaceThatOutlive
   TypeParam::ExpectUsable(*component);
 }
 
-TYPED_TEST(ZAVFmtComponent, QueryInterface_byIdentifierOrName_answersForItsInterfaceOnly) {
+TYPED_TEST(Component, QueryInterface_byIdentifierOrName_answersForItsInterfaceOnly) {
   typedef typename TypeParam::Other Other;
   typename TypeParam::Handle component = NewComponent<TypeParam>();
   void* itf = &itf;
@@ -75,7 +75,7 @@ TYPED_TEST(ZAVFmtComponent, QueryInterface_byIdentifierOrName_answersForItsInter
   EXPECT_EQ(component->GetReferenceCount(), 1u);
 }
 
-TYPED_TEST(ZAVFmtComponent, GetMetaObject_ofAnyInstance_givesTheClassesDerivedFromTheInterface) {
+TYPED_TEST(Component, GetMetaObject_ofAnyInstance_givesTheClassesDerivedFromTheInterface) {
   typedef typename TypeParam::Other Other;
   typename TypeParam::Handle first = NewComponent<TypeParam>();
   typename TypeParam::Handle second = NewComponent<TypeParam>();
@@ -105,11 +105,11 @@ TYPED_TEST(ZAVFmtComponent, GetMetaObject_ofAnyInstance_givesTheClassesDerivedFr
   for (const auto& k : kinds) EXPECT_EQ(first->IsAKindOf(k.name), k.kind) << (k.name ? k.name : "null");
 }
 
-TYPED_TEST(ZAVFmtComponent, CreateBOA_ofAnInstance_passesItsArgumentsOnWithTheClassAndInterface) {
+TYPED_TEST(Component, CreateBOA_ofAnInstance_passesItsArgumentsOnWithTheClassAndInterface) {
   typename TypeParam::Handle component = NewComponent<TypeParam>();
   typename TypeParam::Handle requester = NewComponent<TypeParam>();
 
-  IUnknown* itf = TypeParam::CreateBOA(component.Get(), requester.Get());
+  IUnknown* itf = TypeParam::CreateBOA()(component.Get(), requester.Get());
   EXPECT_EQ(itf, static_cast<IUnknown*>(component.Get()));
   EXPECT_EQ(component->GetReferenceCount(), 2u);
   if (itf) itf->Release();
@@ -122,17 +122,17 @@ TYPED_TEST(ZAVFmtComponent, CreateBOA_ofAnInstance_passesItsArgumentsOnWithTheCl
   EXPECT_EQ(call.tie(), nullptr);
 }
 
-TYPED_TEST(ZAVFmtComponent, CreateBOA_ofAnotherClassOrNull_givesNull) {
+TYPED_TEST(Component, CreateBOA_ofAnotherClassOrNull_givesNull) {
   typedef typename TypeParam::Other Other;
   typename TypeParam::Handle requester = NewComponent<TypeParam>();
   ZAVBaseUnknown* other = ZAVFmtInstantiate::Instantiate(Other::LateType, Other::Iid());
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(TypeParam::CreateBOA(other, other), nullptr);
+  EXPECT_EQ(TypeParam::CreateBOA()(other, other), nullptr);
   EXPECT_EQ(other->Release(), 0u);
-  EXPECT_EQ(TypeParam::CreateBOA(nullptr, requester.Get()), nullptr);
+  EXPECT_EQ(TypeParam::CreateBOA()(nullptr, requester.Get()), nullptr);
 }
 
-TYPED_TEST(ZAVFmtComponent, ClassRow_whateverTheAnswer_registersTheClassWithItsInterface) {
+TYPED_TEST(Component, ClassRow_whateverTheAnswer_registersTheClassWithItsInterface) {
   typename TypeParam::Handle component = NewComponent<TypeParam>();
   for (bool answer : {true, false}) {
     SCOPED_TRACE(answer ? "the dictionary accepts" : "the dictionary refuses");
@@ -144,13 +144,13 @@ TYPED_TEST(ZAVFmtComponent, ClassRow_whateverTheAnswer_registersTheClassWithItsI
     EXPECT_EQ(log[0].kind, ZAVRegistration::ClassInterface);
     EXPECT_EQ(log[0].implementation, component->GetMetaObject());
     EXPECT_EQ(log[0].interface, TypeParam::Interface::MetaObject());
-    EXPECT_EQ(log[0].createBOA, TypeParam::CreateBOA);
+    EXPECT_EQ(log[0].createBOA, TypeParam::CreateBOA());
     EXPECT_EQ(log[0].tie, nullptr);
     EXPECT_EQ(log[0].value, 1);
   }
 }
 
-TYPED_TEST(ZAVFmtComponent, LateTypeRow_whateverTheAnswer_registersACreationFunctionOfNewInstances) {
+TYPED_TEST(Component, LateTypeRow_whateverTheAnswer_registersACreationFunctionOfNewInstances) {
   for (bool answer : {true, false}) {
     SCOPED_TRACE(answer ? "the dictionary accepts" : "the dictionary refuses");
     ZAVScopedDictionary scope;
@@ -176,7 +176,7 @@ TYPED_TEST(ZAVFmtComponent, LateTypeRow_whateverTheAnswer_registersACreationFunc
   }
 }
 
-TYPED_TEST(ZAVFmtComponent, Instantiate_whenTheComponentCannotBeAllocated_givesNullAndKeepsNothing) {
+TYPED_TEST(Component, Instantiate_whenTheComponentCannotBeAllocated_givesNullAndKeepsNothing) {
   const long components = ZAVStandIn::LiveComponents();
   const long allocations = ZAVStandIn::LiveAllocations();
   ZAVStandIn::FailAllocation(2);  // the first is the temporary ZAVObject

@@ -41,6 +41,8 @@ long Slot(Member member) {
 struct DiagnosticSetTraits;
 struct ParameterSetTraits;
 
+typedef IUnknown* (*CreateBOAFunction)(ZAVBaseUnknown* object, ZAVBaseUnknown* requester);
+
 struct DiagnosticSetTraits {
   typedef ZAVIFmtDiagnosticSet Interface;
   typedef ZAVIFmtDiagnosticSet_var Handle;
@@ -50,7 +52,9 @@ struct DiagnosticSetTraits {
   static const GUID& Iid() { return IID_ZAVIFmtDiagnosticSet; }
   static constexpr int ClassRow = 1;  // positions in the registration table
   static constexpr int LateTypeRow = 2;
-  static constexpr auto CreateBOA = &CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet;
+  // The interface-creation function; taken at run time, so that on Windows it
+  // is the library's own address and not the executable's import stub.
+  static CreateBOAFunction CreateBOA() { return &CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet; }
   // The slots of the interface's own operations, in their declaration order.
   static std::vector<long> OperationSlots() {
     return {Slot(&Interface::AddGroupedDiagnostic), Slot(&Interface::AddDiagnostic), Slot(&Interface::GetDiagnostics),
@@ -85,7 +89,7 @@ struct ParameterSetTraits {
   static const GUID& Iid() { return IID_ZAVIFmtParameterSet; }
   static constexpr int ClassRow = 3;
   static constexpr int LateTypeRow = 4;
-  static constexpr auto CreateBOA = &CreateBOAZAVIFmtParameterSetZAVFmtParameterSet;
+  static CreateBOAFunction CreateBOA() { return &CreateBOAZAVIFmtParameterSetZAVFmtParameterSet; }
   static std::vector<long> OperationSlots() {
     typedef Interface I;
     return {

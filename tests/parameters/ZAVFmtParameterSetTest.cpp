@@ -13,7 +13,7 @@ namespace {
 using namespace ZAVFmtTest;
 
 template <class Kind>
-class ZAVFmtParameterSetKinds : public testing::Test {
+class ParameterSetKinds : public testing::Test {
 protected:
   void SetUp() override {
     _Allocations = ZAVStandIn::LiveAllocations();
@@ -60,9 +60,9 @@ struct KindName {
     return Kind::Name;
   }
 };
-TYPED_TEST_SUITE(ZAVFmtParameterSetKinds, Kinds, KindName);
+TYPED_TEST_SUITE(ParameterSetKinds, Kinds, KindName);
 
-TYPED_TEST(ZAVFmtParameterSetKinds, listOperations_storeAndReadWholeLists) {
+TYPED_TEST(ParameterSetKinds, ListOperations_anyList_storeAndReadItWhole) {
   EXPECT_EQ(this->SetList("p", {1, 2, 3}), S_OK);
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {1, 2, 3}));  // the out list is replaced, not appended to
   EXPECT_EQ(this->SetList("p", {3}), S_OK);
@@ -72,7 +72,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, listOperations_storeAndReadWholeLists) {
   EXPECT_EQ(this->ReadList("q"), this->Listed(S_OK, {2, 1}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, singleOperations_storeAOneElementListAndReadTheFirst) {
+TYPED_TEST(ParameterSetKinds, SingleOperations_anyValue_storeAOneElementListAndReadTheFirst) {
   EXPECT_EQ(this->SetList("p", {1, 2, 3}), S_OK);
   EXPECT_EQ(this->ReadOne("p"), this->One(S_OK, TypeParam::Sample(1)));
   EXPECT_EQ(TypeParam::SetOne(*this->set, "p", TypeParam::Sample(2)), S_OK);
@@ -82,7 +82,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, singleOperations_storeAOneElementListAndRead
   EXPECT_EQ(this->ReadList("new"), this->Listed(S_OK, {3}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, reads_ofAnAbsentName_giveSFalse) {
+TYPED_TEST(ParameterSetKinds, Reads_ofAnAbsentName_giveSFalse) {
   for (int filled = 0; filled < 2; ++filled) {
     SCOPED_TRACE(filled ? "a set with other names" : "an empty set");
     EXPECT_EQ(this->ReadList("p"), this->ListUntouched(S_FALSE));
@@ -93,7 +93,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, reads_ofAnAbsentName_giveSFalse) {
   }
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, operationsOfAnotherKind_failAndChangeNothing) {
+TYPED_TEST(ParameterSetKinds, Operations_ofAnotherKind_failAndChangeNothing) {
   EXPECT_EQ(this->SetList("p", {1, 2}), S_OK);
   ForEachKind([this]<class Other>() {
     if constexpr (!std::is_same_v<Other, TypeParam>) {
@@ -110,7 +110,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, operationsOfAnotherKind_failAndChangeNothing
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {1, 2}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, emptyList_isStoredAndBindsTheKind) {
+TYPED_TEST(ParameterSetKinds, SetList_emptyList_isStoredAndBindsTheKind) {
   EXPECT_EQ(this->SetList("p", {}), S_OK);
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {}));
   EXPECT_EQ(this->ReadOne("p"), this->One(S_OK, TypeParam::Reset()));
@@ -123,7 +123,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, emptyList_isStoredAndBindsTheKind) {
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {3}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, holderAllocationFailure_storesNothing) {
+TYPED_TEST(ParameterSetKinds, Set_holderAllocationFails_storesNothing) {
   const long components = ZAVStandIn::LiveComponents();
   ZAVStandIn::FailAllocation(1);
   EXPECT_EQ(this->SetList("p", {1, 2}), E_FAIL);
@@ -147,7 +147,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, holderAllocationFailure_storesNothing) {
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {2}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, collectionAllocationFailure_leavesTheNameWithItsKindAndNoValues) {
+TYPED_TEST(ParameterSetKinds, Set_collectionAllocationFails_leavesTheNameWithItsKindAndNoValues) {
   // A new name: the holder is made, its collection is not.
   ZAVStandIn::FailAllocation(2);
   EXPECT_EQ(this->SetList("p", {1, 2}), E_FAIL);
@@ -171,7 +171,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, collectionAllocationFailure_leavesTheNameWit
 }
 
 // Object values in particular: the references that the set holds.
-class ZAVFmtParameterSetObjects : public testing::Test {
+class ParameterSet : public testing::Test {
 protected:
   static ZAVBaseUnknown_var NewObject() {
     ZAVBaseUnknown* made = new ValueObject;
@@ -182,7 +182,7 @@ protected:
   void TearDown() override { EXPECT_EQ(ValueObject::Alive, 0); }
 };
 
-TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilItsListIsReplaced) {
+TEST_F(ParameterSet, SetObjectValues_storedObject_livesUntilItsListIsReplaced) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVBaseUnknown_var object = NewObject();
   ZAVBaseUnknown* raw = object.Get();
@@ -201,7 +201,7 @@ TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilItsListIsReplaced) {
   EXPECT_EQ(ValueObject::Alive, 0);
 }
 
-TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilTheSetIsDestroyed) {
+TEST_F(ParameterSet, SetObjectValues_storedObject_livesUntilTheSetIsDestroyed) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVListValZAVBaseUnknown_var objects;
   objects.Append(NewObject());
@@ -213,7 +213,7 @@ TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilTheSetIsDestroyed) {
   EXPECT_EQ(ValueObject::Alive, 0);
 }
 
-TEST_F(ZAVFmtParameterSetObjects, reads_handOutAReferencePerObject) {
+TEST_F(ParameterSet, GetObjectValues_storedObjects_handOutAReferencePerObject) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVBaseUnknown_var a = NewObject();
   ZAVBaseUnknown_var b = NewObject();
@@ -235,7 +235,7 @@ TEST_F(ZAVFmtParameterSetObjects, reads_handOutAReferencePerObject) {
   EXPECT_EQ(b->GetReferenceCount(), 2u);
 }
 
-TEST_F(ZAVFmtParameterSetObjects, singleRead_releasesWhatItsOutHandleHeld) {
+TEST_F(ParameterSet, GetObjectValue_filledOutHandle_releasesWhatItHeld) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   EXPECT_EQ(set->SetIntegerValue("integer", 1), S_OK);
   EXPECT_EQ(set->SetObjectValues("empty", ZAVListValZAVBaseUnknown_var()), S_OK);
@@ -248,7 +248,7 @@ TEST_F(ZAVFmtParameterSetObjects, singleRead_releasesWhatItsOutHandleHeld) {
   }
 }
 
-TEST(ZAVFmtParameterSet, names_areComparedExactlyAndEachKeepsItsKind) {
+TEST_F(ParameterSet, Names_similarButNotEqual_areComparedExactlyAndEachKeepsItsKind) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   EXPECT_EQ(set->SetIntegerValue("a", 1), S_OK);
   EXPECT_EQ(set->SetRealValue("A", 2.0), S_OK);
@@ -274,7 +274,7 @@ TEST(ZAVFmtParameterSet, names_areComparedExactlyAndEachKeepsItsKind) {
   EXPECT_EQ(set->GetRealValue("b", d), S_FALSE);
 }
 
-TEST(ZAVFmtParameterSet, strings_areCopiesBothWays) {
+TEST_F(ParameterSet, Strings_changedAfterTheCall_areCopiesBothWays) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVUnicodeString name("name");
   ZAVListValZAVUnicodeString values;
@@ -290,7 +290,7 @@ TEST(ZAVFmtParameterSet, strings_areCopiesBothWays) {
   EXPECT_EQ(value, "value");
 }
 
-TEST(ZAVFmtParameterSet, lastRelease_destroysTheSetItsHoldersAndTheirCollections) {
+TEST_F(ParameterSet, Release_ofTheLastReference_destroysTheSetItsHoldersAndTheirCollections) {
   const long components = ZAVStandIn::LiveComponents();
   const long allocations = ZAVStandIn::LiveAllocations();
   ZAVBaseUnknown* created = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
@@ -346,7 +346,7 @@ HRESULT Spy(ZAVIFmtParameterSet* self, Args... args) {
   return reinterpret_cast<HRESULT (*)(ZAVIFmtParameterSet*, Args...)>(spiedOriginals[Slot])(self, args...);
 }
 
-TEST(ZAVFmtParameterSet, SingleOperations_ofEveryKind_callTheListOperationsThroughTheObject) {
+TEST_F(ParameterSet, SingleOperations_ofEveryKind_callTheListOperationsThroughTheObject) {
   typedef const ZAVUnicodeString& Name;
   ZAVIFmtParameterSet_var set = NewParameterSet();
   {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace ZAVUnitsTest {
+namespace ZAVFmtTest {
 
 // Magnitudes, with their exponents of length (0), mass (1), time (2) and
 // temperature (4):
@@ -93,4 +93,7 @@ private:
   ZAVFmtUnitsConverter* _P;
 };
 
-}  // namespace ZAVUnitsTest
+}  // namespace ZAVFmtTest
+
+// The name these helpers had before they joined the suite's one namespace.
+namespace ZAVUnitsTest = ZAVFmtTest;
