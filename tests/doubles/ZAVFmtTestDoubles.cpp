@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace ZAVFmtTestDoubles {
+namespace ZAVFmtTest {
 
 namespace {
 
@@ -217,4 +217,4 @@ void Withdraw(LateType type) { ZAVDictionary::Current().WithdrawLateType(Names[t
 
 void Restore(LateType type) { ZAVDictionary::Current().AddLateType(Names[type], Creations[type]); }
 
-}  // namespace ZAVFmtTestDoubles
+}  // namespace ZAVFmtTest

@@ -5,6 +5,7 @@
 
 #include "ZAVCreateInstance.h"
 #include "ZAVDictionary.h"
+#include "ZAVFmtModuleTable.h"
 #include "ZAVStandIn.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ HRESULT FailsWithNothing(IUnknown* outer, ULONG context, const GUID& iid, void**
   return E_NOINTERFACE;
 }
 
-class ZAVFmtInstantiateByClass : public testing::Test {
+class InstantiateByClass : public testing::Test {
 protected:
   void SetUp() override {
     CountedComponent::ResetCounts();
@@ -80,7 +81,7 @@ protected:
   void TearDown() override { ZAVDictionary::Current().WithdrawClass(CLSID_Counted); }
 };
 
-TEST_F(ZAVFmtInstantiateByClass, result_followsTheSignOfTheFactorysResult) {
+TEST_F(InstantiateByClass, CreateInstance_anyFactoryResult_followsItsSign) {
   const struct {
     const char* name;
     ZAVClassFactoryFunction factory;
@@ -115,7 +116,7 @@ TEST_F(ZAVFmtInstantiateByClass, result_followsTheSignOfTheFactorysResult) {
   }
 }
 
-TEST_F(ZAVFmtInstantiateByClass, unknownClass_givesNull) {
+TEST_F(InstantiateByClass, CreateInstance_unknownClass_givesNull) {
   EXPECT_EQ(ZAVFmtInstantiate::Instantiate(CLSID_Unknown, IID_ZAVIFmtParameterSet), nullptr);
   EXPECT_EQ(lastFactoryCall.calls, 0);
 }
@@ -135,7 +136,9 @@ ZAVBaseUnknown* CreateThrowing() {
   throw std::runtime_error("creation failed");
 }
 
-class ZAVFmtInstantiateOwnLateTypes : public testing::Test {
+// The library's own rows are run into that dictionary too, so that its
+// components come as a client reaches them.
+class InstantiateByLateType : public testing::Test {
 protected:
   void SetUp() override {
     CountedComponent::ResetCounts();
@@ -145,6 +148,7 @@ protected:
     _Scope.Get().AddLateType("Counted", CreateCounted);
     _Scope.Get().AddLateType("Nothing", CreateNothing);
     _Scope.Get().AddLateType("Throwing", CreateThrowing);
+    for (int position = 1; position <= ZAVFmtTest::TableEntryCount(); ++position) ZAVFmtTest::TableEntry(position)();
   }
   void TearDown() override {
     EXPECT_EQ(ZAVStandIn::LiveComponents(), _Components);
@@ -157,7 +161,7 @@ private:
   long _Allocations = 0;
 };
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_givesTheInterfaceWithOneReferenceAndDropsTheObject) {
+TEST_F(InstantiateByLateType, Instantiate_knownLateType_givesTheInterfaceWithOneReferenceAndDropsTheObject) {
   const long components = ZAVStandIn::LiveComponents();
   ZAVBaseUnknown* result = ZAVFmtInstantiate::Instantiate("Counted", IID_ZAVBaseUnknown);
   ASSERT_NE(result, nullptr);
@@ -169,7 +173,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_givesTheInterfaceWithOneRefere
   EXPECT_EQ(CountedComponent::Destroyed, 1);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_withoutTheInterface_givesNullAndDropsTheImplementation) {
+TEST_F(InstantiateByLateType, Instantiate_withoutTheInterface_givesNullAndDropsTheImplementation) {
   EXPECT_EQ(ZAVFmtInstantiate::Instantiate("Counted", IID_ZAVIFmtParameterSet), nullptr);
   EXPECT_EQ(creations, 1);
   EXPECT_EQ(CountedComponent::Destroyed, 1);
@@ -177,7 +181,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_withoutTheInterface_givesNullA
   EXPECT_EQ(creations, 2);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_ofAnUnknownLateType_givesNull) {
+TEST_F(InstantiateByLateType, Instantiate_ofAnUnknownLateType_givesNull) {
   for (const char* lateType : {"ZAVFmtNoSuchType", "counted", "", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(lateType ? lateType : "null");
     EXPECT_EQ(ZAVFmtInstantiate::Instantiate(lateType, IID_ZAVBaseUnknown), nullptr);
@@ -186,7 +190,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_ofAnUnknownLateType_givesNull)
   EXPECT_EQ(creations, 0);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_whenTheObjectCannotBeAllocated_givesNull) {
+TEST_F(InstantiateByLateType, Instantiate_whenTheObjectCannotBeAllocated_givesNull) {
   ZAVStandIn::FailAllocation(1);
   EXPECT_EQ(ZAVFmtInstantiate::Instantiate("Counted", IID_ZAVBaseUnknown), nullptr);
   ZAVStandIn::FailAllocation(1);
@@ -194,13 +198,13 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_whenTheObjectCannotBeAllocated
   EXPECT_EQ(creations, 0);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesAnExceptionOfTheCreationOnAndReturnsTheStorage) {
+TEST_F(InstantiateByLateType, Instantiate_whenTheCreationThrows_passesTheExceptionOnAndReturnsTheStorage) {
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", "second", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_EQ(creations, 2);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesTheSecondNameOn) {
+TEST_F(InstantiateByLateType, Instantiate_withASecondName_passesItOn) {
   const struct {
     const char* name;
     ZAVBaseUnknown* (*instantiate)();
@@ -227,7 +231,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesTheSecondNameOn) {
 }
 
 // The library's own components, as a client reaches them.
-TEST(ZAVFmtInstantiate, libraryComponents_comeByLateTypeWithTheirInterfaces) {
+TEST_F(InstantiateByLateType, Instantiate_libraryComponents_comeByLateTypeWithTheirInterfaces) {
   const long components = ZAVStandIn::LiveComponents();
   const long allocations = ZAVStandIn::LiveAllocations();
   {

@@ -353,7 +353,7 @@ const Row kRows[] = {
 
 class BadInput : public testing::TestWithParam<Row> {};
 
-TEST_P(BadInput, GetsItsDocumentedResult) { GetParam().check(); }
+TEST_P(BadInput, Operation_badArgument_getsItsDocumentedResult) { GetParam().check(); }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace ZAVUnitsTest {
+namespace ZAVFmtTest {
 
 // Magnitudes, with their exponents of length (0), mass (1), time (2) and
 // temperature (4):
@@ -86,4 +86,7 @@ struct Converter : ZAVPtr<ZAVFmtUnitsConverter> {
   Converter() : ZAVPtr(new ZAVFmtUnitsConverter, ZAVAdopt) {}
 };
 
-}  // namespace ZAVUnitsTest
+}  // namespace ZAVFmtTest
+
+// The name these helpers had before they joined the suite's one namespace.
+namespace ZAVUnitsTest = ZAVFmtTest;
