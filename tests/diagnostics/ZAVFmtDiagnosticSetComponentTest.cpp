@@ -167,7 +167,7 @@ TEST(ZAVFmtDiagnosticSetComponent, classRow_registersTheClassWithItsInterface) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].kind, ZAVRegistration::ClassInterface);
     EXPECT_EQ(log[0].implementation, set->GetMetaObject());
-    EXPECT_EQ(log[0].interface, ZAVIFmtDiagnosticSet::MetaObject());
+    EXPECT_EQ(log[0].interfaceClass, ZAVIFmtDiagnosticSet::MetaObject());
     EXPECT_EQ(log[0].createBOA, &CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet);
     EXPECT_EQ(log[0].tie, nullptr);
     EXPECT_EQ(log[0].value, 1);

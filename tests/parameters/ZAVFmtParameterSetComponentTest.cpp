@@ -218,7 +218,7 @@ TEST(ZAVFmtParameterSetComponent, classRow_registersTheClassWithItsInterface) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].kind, ZAVRegistration::ClassInterface);
     EXPECT_EQ(log[0].implementation, set->GetMetaObject());
-    EXPECT_EQ(log[0].interface, ZAVIFmtParameterSet::MetaObject());
+    EXPECT_EQ(log[0].interfaceClass, ZAVIFmtParameterSet::MetaObject());
     EXPECT_EQ(log[0].createBOA, &CreateBOAZAVIFmtParameterSetZAVFmtParameterSet);
     EXPECT_EQ(log[0].tie, nullptr);
     EXPECT_EQ(log[0].value, 1);
