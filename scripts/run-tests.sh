@@ -19,9 +19,10 @@ cmake --build --preset linux-gcc -j "$jobs"
 ctest --preset linux-gcc -j "$jobs"
 
 stage "linux-gcc: valgrind memcheck"
-# Left out: the export check (runs cmake, not our code) and the tests that
-# replace operator new, which valgrind replaces itself.
-ctest --test-dir build/linux-gcc -T memcheck -E ZAVFmtExportsTest -LE own-allocator -j "$jobs" --output-on-failure
+# Left out: the export and ABI checks (they run cmake with binutils or
+# libabigail, not our code) and the tests that replace operator new, which
+# valgrind replaces itself.
+ctest --test-dir build/linux-gcc -T memcheck -E "ZAVFmtExportsTest|ZAVFmtAbiTest" -LE own-allocator -j "$jobs" --output-on-failure
 
 stage "asan (clang 14, AddressSanitizer + UndefinedBehaviorSanitizer): build and test"
 cmake --preset asan >/dev/null
