@@ -154,8 +154,7 @@ TEST(VirtualTables, Slots_ofEveryExportedClass_holdTheirFunctionsInOrder) {
 TEST(VirtualTablesDeathTest, PureSlot_called_stopsWithMessage) {
   // ZAVFmtMemento::GetSize, as a call during construction or destruction of a
   // memento would reach it.
-  const ExportedClass memento = ExportedClasses().back();
-  const void* const* slots = SlotsOf(memento);
+  const void* const* slots = SlotsOf({"ZAVFmtMemento", "13ZAVFmtMemento", {}});
   ASSERT_NE(slots, nullptr);
   void (*pure)() = nullptr;
   std::memcpy(&pure, &slots[4], sizeof pure);
