@@ -11,6 +11,7 @@ packages=(
   valgrind libclang-rt-14-dev
   clang-format-14 clang-tidy-14
   nlohmann-json3-dev
+  abigail-tools
 )
 
 missing=()

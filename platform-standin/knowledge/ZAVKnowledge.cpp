@@ -41,7 +41,7 @@ template <class Itf, const GUID& Iid>
 class KnowledgeObject : public Itf {
 public:
   using ZAVBaseUnknown::QueryInterface;
-  HRESULT QueryInterface(const GUID& iid, void** out) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** out) override {
     if (out && iid == Iid) {
       this->AddRef();
       *out = static_cast<Itf*>(this);

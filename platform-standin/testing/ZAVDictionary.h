@@ -16,7 +16,7 @@ struct ZAVRegistration {
   enum Kind { ClassInterface, Identifier, LateType };
   Kind kind;
   ZAVMetaClass* implementation;  // ClassInterface
-  ZAVMetaClass* interface;       // ClassInterface, Identifier
+  ZAVMetaClass* interfaceClass;  // ClassInterface, Identifier
   ZAVCreateBOAFunction createBOA;
   ZAVCreateFunction tie;
   int value;
