@@ -9,6 +9,13 @@
 
 class ZAVMetaClass;
 
+// The system's IUnknown has a public, non-virtual destructor: objects are
+// never deleted through it but through Release, and ZAVBaseUnknown's own
+// destructor is virtual.
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 class ZAVPLATFORM_API ZAVBaseUnknown : public IUnknown {
 public:
   // A new object holds one reference, owned by whoever created it.
@@ -24,13 +31,13 @@ public:
   // null and E_NOINTERFACE. It answers for IID_IUnknown and IID_ZAVBaseUnknown
   // with the object itself, and for every interface that the dictionary has
   // registered for the object's class or one of its base classes.
-  HRESULT QueryInterface(const GUID& iid, void** out) override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** out) override;
   // AddRef returns the new count. A count that has reached SaturatedCount
   // stays there: neither AddRef nor Release changes it again, and the object
   // is never deleted.
-  ULONG AddRef() override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
   // The last Release deletes the object. Returns the count left.
-  ULONG Release() override;
+  ULONG STDMETHODCALLTYPE Release() override;
   static constexpr ULONG SaturatedCount = ~ULONG(0);
 
   // Slots 3 to 6: automation is not offered. GetTypeInfoCount writes 0 and
@@ -80,3 +87,6 @@ private:
   friend class ZAVReferenceCountAccess;  // the stand-in's test hook
   std::atomic<ULONG> _References;
 };
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif

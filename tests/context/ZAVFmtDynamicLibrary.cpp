@@ -9,18 +9,18 @@
 #include <cstring>
 #endif
 
-namespace ZAVFmtDynamicLibrary {
+namespace ZAVFmtTest {
 
 #if defined(_WIN32)
 
-bool Load(const char* file) { return LoadLibraryA(file) != nullptr; }
+bool LoadSharedLibrary(const char* file) { return LoadLibraryA(file) != nullptr; }
 
-void* Find(const char* file, const char* name) {
+void* FindExport(const char* file, const char* name) {
   HMODULE library = GetModuleHandleA(file);
   return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
 }
 
-bool Contains(const char* file, const void* address) {
+bool LibraryContains(const char* file, const void* address) {
   HMODULE module = nullptr;
   return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             static_cast<const char*>(address), &module) &&
@@ -29,9 +29,9 @@ bool Contains(const char* file, const void* address) {
 
 #else
 
-bool Load(const char* file) { return dlopen(file, RTLD_NOW | RTLD_GLOBAL) != nullptr; }
+bool LoadSharedLibrary(const char* file) { return dlopen(file, RTLD_NOW | RTLD_GLOBAL) != nullptr; }
 
-void* Find(const char* file, const char* name) {
+void* FindExport(const char* file, const char* name) {
   void* library = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
   if (!library) return nullptr;
   void* symbol = dlsym(library, name);
@@ -39,7 +39,7 @@ void* Find(const char* file, const char* name) {
   return symbol;
 }
 
-bool Contains(const char* file, const void* address) {
+bool LibraryContains(const char* file, const void* address) {
   Dl_info in;
   if (!dladdr(address, &in) || !in.dli_fname) return false;
   void* library = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
@@ -52,4 +52,4 @@ bool Contains(const char* file, const void* address) {
 
 #endif
 
-}  // namespace ZAVFmtDynamicLibrary
+}  // namespace ZAVFmtTest

@@ -2,14 +2,14 @@
 // apart from the platform's headers (the system's own would clash with them).
 #pragma once
 
-namespace ZAVFmtDynamicLibrary {
+namespace ZAVFmtTest {
 
 // Loads file for the rest of the process; false when it cannot.
-bool Load(const char* file);
+bool LoadSharedLibrary(const char* file);
 // The address exported as name by the loaded library file; null when the
 // library is not loaded or has no such name.
-void* Find(const char* file, const char* name);
+void* FindExport(const char* file, const char* name);
 // True when address lies within the loaded library file.
-bool Contains(const char* file, const void* address);
+bool LibraryContains(const char* file, const void* address);
 
-}  // namespace ZAVFmtDynamicLibrary
+}  // namespace ZAVFmtTest

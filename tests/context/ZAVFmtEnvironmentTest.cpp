@@ -9,11 +9,19 @@
 
 namespace {
 
-using namespace ZAVFmtTestDoubles;
+using namespace ZAVFmtTest;
 
-using EnvironmentTest = ZAVFmtManagersTest;
+// Puts the managers and the kind back, and the directory back to empty, at the end.
+class Environment : public ManagersFixture {
+protected:
+  void TearDown() override {
+    ZAVUnicodeString empty("");
+    ZAVFmtEnvironment::SetWorkingDirectory(empty);
+    ManagersFixture::TearDown();
+  }
+};
 
-TEST_F(EnvironmentTest, SetEnvironment_anyValue_isStoredUnchanged) {
+TEST_F(Environment, SetEnvironment_anyValue_isStoredUnchanged) {
   const int kinds[] = {FmtEnvirServant, FmtEnvirNoMemento, 5, 7, -1, INT_MIN, INT_MAX, FmtEnvirStandard};
   for (int kind : kinds) {
     ZAVFmtEnvironment::SetEnvironment(static_cast<ZAVFmtEnvir>(kind));
@@ -30,7 +38,7 @@ public:
   int GetSize() const override { return 0; }
 };
 
-TEST_F(EnvironmentTest, SetEnvironment_unnamedKind_choosesManagersOfServant) {
+TEST_F(Environment, SetEnvironment_unnamedKind_choosesManagersOfServant) {
   ZAVFmtEnvironment::SetEnvironment(static_cast<ZAVFmtEnvir>(5));
   ZAVIFmtRepManagerServices* rep = ZAVFmtRepAccessServices::GetManager();
   ASSERT_NE(rep, nullptr);
@@ -40,7 +48,7 @@ TEST_F(EnvironmentTest, SetEnvironment_unnamedKind_choosesManagersOfServant) {
   EXPECT_EQ(AllCreations(), 2);
 }
 
-TEST_F(EnvironmentTest, SetEnvironment_sameKind_dropsRepresentationManagerOnly) {
+TEST_F(Environment, SetEnvironment_sameKind_dropsRepresentationManagerOnly) {
   ASSERT_EQ(ZAVFmtMementoServices::RecordMemento(new TrivialMemento(nullptr), 0), S_OK);
   ZAVIFmtRepManagerServices* before = ZAVFmtRepAccessServices::GetManager();
   ASSERT_NE(before, nullptr);
@@ -55,16 +63,7 @@ TEST_F(EnvironmentTest, SetEnvironment_sameKind_dropsRepresentationManagerOnly) 
   before->Release();
 }
 
-// Puts the directory back to empty at the end.
-class WorkingDirectoryTest : public testing::Test {
-protected:
-  void TearDown() override {
-    ZAVUnicodeString empty("");
-    ZAVFmtEnvironment::SetWorkingDirectory(empty);
-  }
-};
-
-TEST_F(WorkingDirectoryTest, SetWorkingDirectory_anyText_isStoredUnchanged) {
+TEST_F(Environment, SetWorkingDirectory_anyText_isStoredUnchanged) {
   const char* const texts[] = {
       "C:\\models\\run 1\\", "/tmp/models", "/tmp/models/", "relative/../dir", "\xC3\xA9tude", " ", ""};
   for (const char* text : texts) {
@@ -75,7 +74,7 @@ TEST_F(WorkingDirectoryTest, SetWorkingDirectory_anyText_isStoredUnchanged) {
   }
 }
 
-TEST_F(WorkingDirectoryTest, WorkingDirectory_copiesInAndOut_areIndependent) {
+TEST_F(Environment, WorkingDirectory_copiesInAndOut_areIndependent) {
   ZAVUnicodeString directory("/data/a");
   ZAVFmtEnvironment::SetWorkingDirectory(directory);
   directory = ZAVUnicodeString("/data/b");
@@ -86,7 +85,7 @@ TEST_F(WorkingDirectoryTest, WorkingDirectory_copiesInAndOut_areIndependent) {
   EXPECT_TRUE(ZAVFmtEnvironment::GetWorkingDirectory() == "/data/a");
 }
 
-TEST(EnvironmentAssignment, Assignments_returnTheObject) {
+TEST_F(Environment, Assignment_copyOrMove_returnsTheObject) {
   ZAVFmtEnvironment a, b;
   EXPECT_EQ(&(a = b), &a);
   EXPECT_EQ(&(a = std::move(b)), &a);

@@ -19,7 +19,7 @@
 
 namespace {
 
-void* Symbol(const char* name) { return ZAVFmtDynamicLibrary::Find(ZAVFMT_LIBRARY_FILE, name); }
+void* Symbol(const char* name) { return ZAVFmtTest::FindExport(ZAVFMT_LIBRARY_FILE, name); }
 
 const char* const WorkingDirectory = "_ZN17ZAVFmtEnvironment11_WorkingDirE";
 const char* const GetEnvironment = "_ZN17ZAVFmtEnvironment14GetEnvironmentEv";
@@ -64,7 +64,7 @@ struct AtRecord {
 } seen;
 
 void OnModuleRecord(const ZAVOMModule& module) {
-  if (!ZAVFmtDynamicLibrary::Contains(ZAVFMT_LIBRARY_FILE, module.GetInfo().start)) return;
+  if (!ZAVFmtTest::LibraryContains(ZAVFMT_LIBRARY_FILE, module.GetInfo().start)) return;
   ++seen.records;
   void* directory = Symbol(WorkingDirectory);
   if (directory)
@@ -93,7 +93,7 @@ void OnModuleRecord(const ZAVOMModule& module) {
 TEST(LibraryLoad, ModuleRecord_isBuiltFirst_withConstantsInPlaceAndDirectoryAfter) {
   ZAVStandIn::SetModuleObserver(OnModuleRecord);
   const bool loaded =
-      ZAVFmtDynamicLibrary::Load(ZAVFMT_LIBRARY_FILE);  // kept to the end: the platform keeps its record
+      ZAVFmtTest::LoadSharedLibrary(ZAVFMT_LIBRARY_FILE);  // kept to the end: the platform keeps its record
   ZAVStandIn::SetModuleObserver(nullptr);
   ASSERT_TRUE(loaded) << ZAVFMT_LIBRARY_FILE;
 

@@ -61,6 +61,13 @@ using Services = ZAVFmtUpdateContextServices;
 static_assert(std::is_same_v<decltype(Services::IsUnderUpdate()), unsigned char>);
 static_assert(std::is_same_v<decltype(ZAVFmtRegenerationContextServices::IsRegenerationBlocked()), unsigned char>);
 
+class UpdateContextServices : public testing::Test {
+protected:
+  void SetUp() override { saved = Setter::Save(); }
+  void TearDown() override { Setter::Load(saved); }
+  Setter::State saved{};
+};
+
 // What the getters answer, read by this executable's static initialisation,
 // before any test can have changed a value.
 struct Snapshot {
@@ -84,7 +91,7 @@ const Snapshot atStart = {Services::AreEventsActive(),
                           static_cast<int>(ZAVFmtEnvironment::GetEnvironment()),
                           ZAVFmtEnvironment::GetWorkingDirectory().GetLengthInChar() == 0};
 
-TEST(ContextAtLoad, Getters_beforeAnySetter_answerInitialValues) {
+TEST_F(UpdateContextServices, Getters_beforeAnySetter_answerInitialValues) {
   EXPECT_EQ(atStart.events, 1);
   EXPECT_EQ(atStart.autoSynchro, 1);
   EXPECT_EQ(atStart.connection, 0);
@@ -99,13 +106,6 @@ TEST(ContextAtLoad, Getters_beforeAnySetter_answerInitialValues) {
   EXPECT_EQ(atStart.environment, FmtEnvirStandard);
   EXPECT_TRUE(atStart.directoryEmpty);
 }
-
-class UpdateContextTest : public testing::Test {
-protected:
-  void SetUp() override { saved = Setter::Save(); }
-  void TearDown() override { Setter::Load(saved); }
-  Setter::State saved{};
-};
 
 struct FlagRow {
   const char* name;
@@ -123,7 +123,7 @@ const FlagRow Flags[] = {
     {"ShouldUseLinksStatus", Setter::SetUseLinksStatus, Services::ShouldUseLinksStatus},
 };
 
-TEST_F(UpdateContextTest, FlagSetter_anyByte_isReadBackUnchangedByItsGetterOnly) {
+TEST_F(UpdateContextServices, FlagSetter_anyByte_isReadBackUnchangedByItsGetterOnly) {
   const unsigned char values[] = {7, 255, 1, 0, 2};
   for (const FlagRow& flag : Flags) {
     for (unsigned char value : values) {
@@ -141,7 +141,7 @@ TEST_F(UpdateContextTest, FlagSetter_anyByte_isReadBackUnchangedByItsGetterOnly)
   }
 }
 
-TEST_F(UpdateContextTest, SetUpdateMode_sequence_countsOpenPhasesNeverBelowZero) {
+TEST_F(UpdateContextServices, SetUpdateMode_sequence_countsOpenPhasesNeverBelowZero) {
   struct Step {
     unsigned char mode;
     int counter;
@@ -166,7 +166,7 @@ TEST_F(UpdateContextTest, SetUpdateMode_sequence_countsOpenPhasesNeverBelowZero)
   }
 }
 
-TEST_F(UpdateContextTest, SetUpdateMode_atLargestCount_staysThere) {
+TEST_F(UpdateContextServices, SetUpdateMode_atLargestCount_staysThere) {
   Setter::SetCounter(INT_MAX);
   Setter::SetUpdateMode(1);
   EXPECT_EQ(Setter::Counter(), INT_MAX);
@@ -175,7 +175,7 @@ TEST_F(UpdateContextTest, SetUpdateMode_atLargestCount_staysThere) {
   EXPECT_EQ(Setter::Counter(), INT_MAX - 1);
 }
 
-class RegenerationTest : public testing::Test {
+class RegenerationContextServices : public testing::Test {
 protected:
   void TearDown() override {
     unsigned char zero = 0;
@@ -183,7 +183,7 @@ protected:
   }
 };
 
-TEST_F(RegenerationTest, SetRegenerationStatus_anyByte_isReadBackAndArgumentKept) {
+TEST_F(RegenerationContextServices, SetRegenerationStatus_anyByte_isReadBackAndArgumentKept) {
   for (unsigned char value : std::initializer_list<unsigned char>{1, 7, 255, 0}) {
     unsigned char byte = value;
     ZAVFmtRegenerationContextServices::SetRegenerationStatus(byte);
@@ -192,7 +192,7 @@ TEST_F(RegenerationTest, SetRegenerationStatus_anyByte_isReadBackAndArgumentKept
   }
 }
 
-TEST(ContextAssignment, Assignments_returnTheObject) {
+TEST_F(UpdateContextServices, Assignment_ofEitherServicesClass_returnsTheObject) {
   ZAVFmtUpdateContextServices a, b;
   EXPECT_EQ(&(a = b), &a);
   EXPECT_EQ(&(a = std::move(b)), &a);

@@ -2,7 +2,8 @@
 // its report in plain types that the test framework can compare and print.
 #pragma once
 
-#include "ZAVFmtInstantiate.h"
+#include "ZAVFmtComponentClient.h"
+
 #include "ZAVIFmtDiagnosticSet.h"
 
 #include <string>
@@ -13,10 +14,7 @@ namespace ZAVFmtTest {
 
 // A new set, by late type name; the handle holds its only reference.
 inline ZAVIFmtDiagnosticSet_var NewDiagnosticSet() {
-  ZAVBaseUnknown* created = ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet);
-  ZAVIFmtDiagnosticSet_var set(static_cast<ZAVIFmtDiagnosticSet*>(created));
-  if (created) created->Release();
-  return set;
+  return NewComponent<ZAVIFmtDiagnosticSet_var>("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet);
 }
 
 // One entry of a report: its level, then its title and messages.

@@ -23,7 +23,7 @@ ZAVIFmtDiagnosticSet_var FilledSet() {
   return set;
 }
 
-TEST(ZAVFmtDiagnosticSetOutOfMemory, changes_failWholeOrNotAtAll) {
+TEST(DiagnosticSet, Changes_whenMemoryRunsOut_failWholeOrNotAtAll) {
   const ZAVUnicodeString message("a message long enough to need storage of its own");
   const ZAVUnicodeString title("a title long enough to need storage of its own");
   const struct {
@@ -56,7 +56,7 @@ TEST(ZAVFmtDiagnosticSetOutOfMemory, changes_failWholeOrNotAtAll) {
   }
 }
 
-TEST(ZAVFmtDiagnosticSetOutOfMemory, GetDiagnostics_keepsTheListsInStep) {
+TEST(DiagnosticSet, GetDiagnostics_whenMemoryRunsOut_keepsTheListsInStep) {
   ZAVIFmtDiagnosticSet_var set = FilledSet();
   const std::vector<Entry> full = Report(*set);
   ZAVListValZAVListValZAVUnicodeString entries;

@@ -109,7 +109,7 @@ const std::vector<Case>& Cases() {
   return cases;
 }
 
-TEST(ZAVFmtDiagnosticSet, operations_giveTheirResultsReportAndCounts) {
+TEST(DiagnosticSet, Operations_inSequence_giveTheirResultsReportAndCounts) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     ZAVIFmtDiagnosticSet_var set = NewDiagnosticSet();
@@ -125,7 +125,7 @@ TEST(ZAVFmtDiagnosticSet, operations_giveTheirResultsReportAndCounts) {
   }
 }
 
-TEST(ZAVFmtDiagnosticSet, GetDiagnostics_appendsAfterWhatTheListsHold) {
+TEST(DiagnosticSet, GetDiagnostics_intoFilledLists_appendsAfterWhatTheyHold) {
   ZAVIFmtDiagnosticSet_var set = NewDiagnosticSet();
   set->AddDiagnostic("loose", 2);
   set->AddGroupedDiagnostic("m", "T", nullptr, 1);
@@ -144,7 +144,7 @@ TEST(ZAVFmtDiagnosticSet, GetDiagnostics_appendsAfterWhatTheListsHold) {
   EXPECT_EQ(ZAVFmtTest::Plain(entries, levels), twice);
 }
 
-TEST(ZAVFmtDiagnosticSet, strings_areCopiesBothWays) {
+TEST(DiagnosticSet, Strings_changedAfterTheCall_areCopiesBothWays) {
   ZAVIFmtDiagnosticSet_var set = NewDiagnosticSet();
   ZAVUnicodeString message("message");
   ZAVUnicodeString title("title");
@@ -164,7 +164,7 @@ TEST(ZAVFmtDiagnosticSet, strings_areCopiesBothWays) {
   EXPECT_EQ(Report(*set), report);
 }
 
-TEST(ZAVFmtDiagnosticSet, AddGroupedDiagnostic_leavesItsThirdArgumentAlone) {
+TEST(DiagnosticSet, AddGroupedDiagnostic_anyThirdArgument_leavesItAlone) {
   ZAVIFmtDiagnosticSet_var set = NewDiagnosticSet();
   ZAVIFmtDiagnosticSet_var subject = NewDiagnosticSet();
   const ULONG references = subject->GetReferenceCount();
@@ -175,7 +175,7 @@ TEST(ZAVFmtDiagnosticSet, AddGroupedDiagnostic_leavesItsThirdArgumentAlone) {
   EXPECT_EQ(Report(*set), (std::vector<Entry>{{2, {"T", "m", "n"}}}));
 }
 
-TEST(ZAVFmtDiagnosticSet, lastRelease_destroysTheSetAndReturnsAllItsStorage) {
+TEST(DiagnosticSet, Release_ofTheLastReference_destroysTheSetAndReturnsAllItsStorage) {
   const long components = ZAVStandIn::LiveComponents();
   const long allocations = ZAVStandIn::LiveAllocations();
   ZAVBaseUnknown* created = ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet);

@@ -11,28 +11,30 @@
 
 #include <gtest/gtest.h>
 
-class ZAVFmtManagersTest : public testing::Test {
+namespace ZAVFmtTest {
+
+class ManagersFixture : public testing::Test {
 protected:
   void SetUp() override { Settle(); }
   void TearDown() override { Settle(); }
 
   // The instance of type made last, alive or not.
-  static ZAVBaseUnknown* Last(ZAVFmtTestDoubles::LateType type) { return ZAVFmtTestDoubles::Count(type).lastCreated; }
+  static ZAVBaseUnknown* Last(LateType type) { return Count(type).lastCreated; }
   // Instances made over all the doubles' late types.
   static int AllCreations() {
     int n = 0;
-    for (int type = 0; type < ZAVFmtTestDoubles::LateTypeCount; ++type)
-      n += ZAVFmtTestDoubles::Count(static_cast<ZAVFmtTestDoubles::LateType>(type)).creations;
+    for (int type = 0; type < LateTypeCount; ++type) n += Count(static_cast<LateType>(type)).creations;
     return n;
   }
 
 private:
   static void Settle() {
-    ZAVFmtTestDoubles::Clear();  // no destruction hook while the managers go
+    Clear();  // no destruction hook while the managers go
     ZAVFmtMementoServices::ResetManager();
     ZAVFmtEnvironment::SetEnvironment(FmtEnvirStandard);  // drops the representation manager
-    for (int type = 0; type < ZAVFmtTestDoubles::LateTypeCount; ++type)
-      ZAVFmtTestDoubles::Restore(static_cast<ZAVFmtTestDoubles::LateType>(type));
-    ZAVFmtTestDoubles::Clear();
+    for (int type = 0; type < LateTypeCount; ++type) Restore(static_cast<LateType>(type));
+    Clear();
   }
 };
+
+}  // namespace ZAVFmtTest

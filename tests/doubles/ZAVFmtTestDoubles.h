@@ -11,7 +11,7 @@
 #include "ZAVFillDictionary.h"
 #include "ZAVIFmtMementoFactory.h"
 
-namespace ZAVFmtTestDoubles {
+namespace ZAVFmtTest {
 
 enum LateType {
   MementoFactoryImpl,            // "ZAVFmtMementoFactoryImpl", a ZAVIFmtMementoFactory
@@ -60,4 +60,4 @@ ZAVFMT_TESTDOUBLES_API ZAVCreateFunction CreationFunction(LateType type);
 ZAVFMT_TESTDOUBLES_API void Withdraw(LateType type);
 ZAVFMT_TESTDOUBLES_API void Restore(LateType type);
 
-}  // namespace ZAVFmtTestDoubles
+}  // namespace ZAVFmtTest

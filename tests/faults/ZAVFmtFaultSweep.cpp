@@ -26,7 +26,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace ZAVFmtSweep {
+namespace ZAVFmtTest::Sweep {
 
 const char* Name(Source source) {
   switch (source) {
@@ -442,11 +442,11 @@ void UnitsConversion(Checks& checks, const UnitsLists& lists) {
 
 // ---- Mementos and the managers
 
-ZAVFmtMemento* MakeMemento(ZAVBaseUnknown* owner) { return new ZAVFmtTestMemento(owner); }
+ZAVFmtMemento* MakeMemento(ZAVBaseUnknown* owner) { return new ZAVFmtTest::ZAVFmtTestMemento(owner); }
 
 void Mementos(Checks& checks, ZAVBaseUnknown* owner) {
-  using namespace ZAVFmtTestDoubles;
-  const int destroyed = ZAVFmtTestMemento::Destroyed();
+  using namespace ZAVFmtTest;
+  const int destroyed = ZAVFmtTest::ZAVFmtTestMemento::Destroyed();
   int made = 0;
   for (ZAVFmtEnvir kind : {FmtEnvirStandard, FmtEnvirServant, FmtEnvirNoMemento}) {
     ZAVFmtEnvironment::SetEnvironment(kind);
@@ -470,7 +470,7 @@ void Mementos(Checks& checks, ZAVBaseUnknown* owner) {
     ZAVFmtMementoServices::ResetManager();
   }
   // Every memento went to a manager, which deleted it on its reset, or was deleted at once.
-  SWEEP_CHECK(ZAVFmtTestMemento::Destroyed() - destroyed == made);
+  SWEEP_CHECK(ZAVFmtTest::ZAVFmtTestMemento::Destroyed() - destroyed == made);
   SWEEP_CHECK(Count(MementoFactoryImpl).heldMementos == 0 && Count(MementoFactoryServantUI).heldMementos == 0);
 
   for (ZAVFmtEnvir kind : {FmtEnvirStandard, FmtEnvirServant}) {
@@ -521,7 +521,7 @@ Run RunOnce(Source source, int nth) {
     const ZAVUnicodeString text = ZAVUnicodeString::FromCodeUnits(u"caf\u00e9\tok");
     ZAVBaseUnknown* owner = new ZAVBaseUnknown;
     ZAVBaseUnknown* object = new ZAVBaseUnknown;
-    ZAVFmtTestDoubles::Clear();
+    ZAVFmtTest::Clear();
 
     Fault fault(source, nth);
     const char* step = "the diagnostic set";
@@ -553,4 +553,4 @@ Run RunOnce(Source source, int nth) {
   return run;
 }
 
-}  // namespace ZAVFmtSweep
+}  // namespace ZAVFmtTest::Sweep

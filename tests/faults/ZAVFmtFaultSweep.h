@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace ZAVFmtSweep {
+namespace ZAVFmtTest::Sweep {
 
 enum class Source {
   PlatformAllocator,  // ZAVStandIn::FailAllocation: the platform's allocator yields null
@@ -34,4 +34,4 @@ void Prepare();
 // platform's live allocations are back where they were.
 Run RunOnce(Source source, int nth);
 
-}  // namespace ZAVFmtSweep
+}  // namespace ZAVFmtTest::Sweep

@@ -23,7 +23,8 @@
 
 namespace {
 
-using ZAVFmtSweep::Source;
+namespace Sweep = ZAVFmtTest::Sweep;
+using Sweep::Source;
 
 // More points than any source has: a sweep that gets here has not ended.
 constexpr int MaxPoints = 5000;
@@ -45,15 +46,15 @@ int RunInChild(Source source, int nth) {
   // kept for the process, and not counted as the run's. The registrations
   // stay pending.
   ZAVStandIn::HoldRegistrations(true);
-  ZAVFmtSweep::Prepare();
+  Sweep::Prepare();
   ZAVStandIn::HoldRegistrations(false);
   if (ZAVFmtTest::LibraryModule()->IsRegistered()) {
     std::fprintf(stderr, "the registrations ran before the sweep\n");
     return Found;
   }
-  const ZAVFmtSweep::Run run = ZAVFmtSweep::RunOnce(source, nth);
+  const Sweep::Run run = Sweep::RunOnce(source, nth);
   for (const std::string& failure : run.failures)
-    std::fprintf(stderr, "%s, fault at %d: %s\n", ZAVFmtSweep::Name(source), nth, failure.c_str());
+    std::fprintf(stderr, "%s, fault at %d: %s\n", Sweep::Name(source), nth, failure.c_str());
   std::fflush(stderr);
   if (!run.failures.empty()) return Found;
   return run.hit ? HeldWithFault : HeldWithoutFault;
@@ -67,13 +68,13 @@ int StartChild(Source source, int nth) {
   if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) return -1;
   const std::string value = std::to_string(static_cast<int>(source)) + " " + std::to_string(nth);
   _putenv_s("ZAV_FAULT_SWEEP_CHILD", value.c_str());
-  const char* const arguments[] = {path, "--gtest_filter=ZAVFmtFaultSweepChild.*", nullptr};
+  const char* const arguments[] = {path, "--gtest_filter=ClientSequenceChild.*", nullptr};
   const intptr_t code = _spawnv(_P_WAIT, path, arguments);
   _putenv_s("ZAV_FAULT_SWEEP_CHILD", "");
   return static_cast<int>(code);
 }
 
-TEST(ZAVFmtFaultSweepChild, Run) {
+TEST(ClientSequenceChild, Run) {
   const char* value = std::getenv("ZAV_FAULT_SWEEP_CHILD");
   if (!value || !*value) GTEST_SKIP() << "run by the fresh-process sweep only";
   int source = 0, nth = 0;
@@ -95,10 +96,10 @@ int StartChild(Source source, int nth) {
 #endif
 
 // First: the processes must start with the registrations pending.
-TEST(ZAVFmtFaultSweep, FreshProcessPerPoint_everyCallAnswersAndNothingIsLost) {
+TEST(ClientSequence, FreshProcessPerPoint_everyCallAnswersAndNothingIsLost) {
   ASSERT_FALSE(ZAVFmtTest::LibraryModule()->IsRegistered());
   for (Source source : Sources) {
-    SCOPED_TRACE(ZAVFmtSweep::Name(source));
+    SCOPED_TRACE(Sweep::Name(source));
     int nth = 1, found = 0;
     for (; nth <= MaxPoints; ++nth) {
       const int code = StartChild(source, nth);
@@ -109,23 +110,23 @@ TEST(ZAVFmtFaultSweep, FreshProcessPerPoint_everyCallAnswersAndNothingIsLost) {
     }
     EXPECT_LE(nth, MaxPoints) << "the sweep did not end";
     EXPECT_GT(nth, 1) << "no point met a fault";
-    std::printf("%s: %d points, each in a fresh process\n", ZAVFmtSweep::Name(source), nth - 1);
+    std::printf("%s: %d points, each in a fresh process\n", Sweep::Name(source), nth - 1);
   }
 }
 
-TEST(ZAVFmtFaultSweep, OneProcess_everyCallAnswersAndNothingIsLost) {
-  ZAVFmtSweep::Prepare();
+TEST(ClientSequence, OneProcess_everyCallAnswersAndNothingIsLost) {
+  Sweep::Prepare();
   for (Source source : Sources) {
-    SCOPED_TRACE(ZAVFmtSweep::Name(source));
+    SCOPED_TRACE(Sweep::Name(source));
     int nth = 1, found = 0;
     for (; nth <= MaxPoints; ++nth) {
-      const ZAVFmtSweep::Run run = ZAVFmtSweep::RunOnce(source, nth);
+      const Sweep::Run run = Sweep::RunOnce(source, nth);
       for (const std::string& failure : run.failures) ADD_FAILURE() << "fault at " << nth << ": " << failure;
       if (!run.hit || (!run.failures.empty() && ++found == MaxFound)) break;
     }
     EXPECT_LE(nth, MaxPoints) << "the sweep did not end";
     EXPECT_GT(nth, 1) << "no point met a fault";
-    std::printf("%s: %d points in one process\n", ZAVFmtSweep::Name(source), nth - 1);
+    std::printf("%s: %d points in one process\n", Sweep::Name(source), nth - 1);
   }
 }
 

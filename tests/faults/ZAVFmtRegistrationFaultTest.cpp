@@ -20,7 +20,7 @@ namespace {
 // Consults the dictionary with the 1st, 2nd, ... allocation failing in turn,
 // each consultation taking up where the last one stopped, until one meets no
 // failure. Every component is then registered, and registered once.
-TEST(ZAVFmtRegistrationFaults, FailedAllocation_registrationIsMadeAtALaterConsultation) {
+TEST(Registrations, FailedAllocation_registrationIsMadeAtALaterConsultation) {
   ZAVOMModule* module = ZAVFmtTest::LibraryModule();
   ASSERT_FALSE(module->IsRegistered());
   int failures = 0;
@@ -60,7 +60,7 @@ TEST(ZAVFmtRegistrationFaults, FailedAllocation_registrationIsMadeAtALaterConsul
 // Each registration function on its own, into a dictionary of the test's
 // own: it throws nothing and returns the module record, whichever allocation
 // fails.
-TEST(ZAVFmtRegistrationFaults, RegistrationFunction_throwsNothingAndReturnsTheRecord) {
+TEST(Registrations, RegistrationFunction_throwsNothingAndReturnsTheRecord) {
   for (int position = 1; position <= ZAVFmtTest::TableEntryCount(); ++position) {
     SCOPED_TRACE(testing::Message() << "entry " << position);
     ZAVScopedDictionary scope;

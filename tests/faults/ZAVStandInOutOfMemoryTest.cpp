@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(ZAVStandInOutOfMemory, MetaclassCreation_failedAllocation_losesNoMetaclass) {
+TEST(MetaClassRegistry, MetaclassCreation_failedAllocation_losesNoMetaclass) {
   // Names made beforehand, one per attempt, so that each attempt makes a new
   // metaclass and only the registry's own allocations are counted.
   std::vector<std::vector<char>> names(200, std::vector<char>(48));

@@ -49,7 +49,7 @@ std::vector<const void*> Race(Request request) {
   return results;
 }
 
-TEST(FirstUse, RacingThreadsGetOneMetaclassMadeOnce) {
+TEST(InterfaceFirstUse, MetaObject_fromRacingThreads_givesOneMetaclassMadeOnce) {
   ASSERT_TRUE(NothingRegisteredYet());
   ASSERT_EQ(CountMetaCalls(MetaCall::InitItf, "ZAVIFmtParameterSet"), 0);
   std::vector<const void*> got = Race([] { return static_cast<const void*>(ZAVIFmtParameterSet::MetaObject()); });
@@ -58,7 +58,7 @@ TEST(FirstUse, RacingThreadsGetOneMetaclassMadeOnce) {
   EXPECT_EQ(CountMetaCalls(MetaCall::InitItfEpilog, "ZAVIFmtParameterSet"), 1);
 }
 
-TEST(FirstUse, RacingClassNameRequestsSeeACompleteMetaclass) {
+TEST(InterfaceFirstUse, ClassName_fromRacingThreads_seesACompleteMetaclass) {
   ASSERT_EQ(CountMetaCalls(MetaCall::InitItf, "ZAVIFmtDiagnosticSet"), 0);
   std::vector<const void*> got = Race([] {
     // A thread that finds the metaclass published must see it complete.
@@ -70,13 +70,13 @@ TEST(FirstUse, RacingClassNameRequestsSeeACompleteMetaclass) {
   EXPECT_EQ(CountMetaCalls(MetaCall::InitItf, "ZAVIFmtDiagnosticSet"), 1);
 }
 
-TEST(FirstUse, ClassNameAsFirstRequestMakesTheMetaclass) {
+TEST(InterfaceFirstUse, ClassName_asTheFirstRequest_makesTheMetaclass) {
   ASSERT_EQ(CountMetaCalls(MetaCall::InitItf, "ZAVIFmtMementoFactory"), 0);
   EXPECT_STREQ(ZAVIFmtMementoFactory::ClassName(), "ZAVIFmtMementoFactory");
   EXPECT_EQ(CountMetaCalls(MetaCall::InitItf, "ZAVIFmtMementoFactory"), 1);
 }
 
-TEST(FirstUse, ExceptionLeavesNoMetaclassAndReleasesTheGuard) {
+TEST(InterfaceFirstUse, MetaObject_whenCreationThrows_leavesNoMetaclassAndReleasesTheGuard) {
   ASSERT_EQ(CountMetaCalls(MetaCall::InitItf, "ZAVIFmtRepManagerServices"), 0);
   ZAVStandIn::ThrowOnNextMetaCreation();
   EXPECT_THROW(ZAVIFmtRepManagerServices::MetaObject(), std::runtime_error);
@@ -93,7 +93,7 @@ TEST(FirstUse, ExceptionLeavesNoMetaclassAndReleasesTheGuard) {
   EXPECT_EQ(CountMetaCalls(MetaCall::InitItf, "ZAVIFmtRepManagerServices"), 1);
 }
 
-TEST(FirstUse, RegistrationLaterFindsTheMetaclassesMadeBefore) {
+TEST(InterfaceFirstUse, Registration_afterFirstUse_findsTheMetaclassesMadeBefore) {
   ZAVMetaClass* before = ZAVIFmtParameterSet::MetaObject();
   ZAVOMModule::RunPendingRegistrations();
   EXPECT_FALSE(NothingRegisteredYet());

@@ -7,6 +7,7 @@
 
 #include "ZAVDictionary.h"
 #include "ZAVErrors.h"
+#include "ZAVFmtModuleTable.h"
 #include "ZAVMetaClass.h"
 #include "ZAVOMModule.h"
 #include "ZAVStandIn.h"
@@ -61,7 +62,7 @@ const InterfaceIdentity kInterfaces[] = {
 static_assert(!std::is_const_v<decltype(IID_ZAVIFmtDiagnosticSet)>, "identifiers are not const");
 static_assert(sizeof(GUID) == 16);
 
-TEST(InterfaceIdentity, ClassNameClassIdAndStoredBytes) {
+TEST(InterfaceIdentity, ClassNameAndClassId_ofEachInterface_giveItsNameAndStoredBytes) {
   for (const InterfaceIdentity& itf : kInterfaces) {
     SCOPED_TRACE(itf.name);
     EXPECT_STREQ(itf.className(), itf.name);
@@ -75,7 +76,7 @@ TEST(InterfaceIdentity, ClassNameClassIdAndStoredBytes) {
   EXPECT_EQ(IID_ZAVIFmtRepManagerServices.Data3, 0x45ECu);
 }
 
-TEST(InterfaceIdentity, MetaclassMadeOnceFromTheBaseUnknownsUnderTheGuard) {
+TEST(InterfaceIdentity, MetaObject_ofEachInterface_isMadeOnceFromTheBaseUnknownsUnderTheGuard) {
   for (const InterfaceIdentity& itf : kInterfaces) {
     SCOPED_TRACE(itf.name);
     ZAVMetaClass* meta = itf.metaObject();
@@ -108,7 +109,7 @@ TEST(InterfaceIdentity, MetaclassMadeOnceFromTheBaseUnknownsUnderTheGuard) {
   }
 }
 
-TEST(InterfaceIdentity, RegisteredWithTheProcessDictionaryAtLoad) {
+TEST(InterfaceIdentity, Identifier_ofEachInterface_isRegisteredWithTheProcessDictionaryAtLoad) {
   for (const InterfaceIdentity& itf : kInterfaces)
     EXPECT_EQ(ZAVDictionary::Current().FindIdentifier(*itf.variable), itf.metaObject()) << itf.name;
 }
@@ -129,7 +130,7 @@ ZAVOMModule* LibraryModule() {
   return nullptr;
 }
 
-TEST(RegistrationTable, EntriesBetweenNullMarkersInOrder) {
+TEST(RegistrationTable, Entries_betweenNullMarkers_registerInOrder) {
   ZAVOMModule* module = LibraryModule();
   ASSERT_NE(module, nullptr);
   const ZAVOMModuleInfo& info = module->GetInfo();
@@ -139,6 +140,9 @@ TEST(RegistrationTable, EntriesBetweenNullMarkersInOrder) {
   for (auto entry = info.start + 1; entry < info.end; ++entry) EXPECT_NE(*entry, nullptr);
   EXPECT_TRUE(module->IsRegistered());
   EXPECT_EQ(module->GetRegistrationCount(), 8);
+  // The record that the other tests reach the table through.
+  EXPECT_EQ(ZAVFmtTest::LibraryModule(), module);
+  EXPECT_EQ(ZAVFmtTest::TableEntryCount(), 8);
 
   ZAVScopedDictionary recording;
   for (auto entry = info.start + 1; entry < info.end; ++entry) (*entry)();
@@ -156,11 +160,11 @@ TEST(RegistrationTable, EntriesBetweenNullMarkersInOrder) {
     const ZAVRegistration& r = log[4 + i];
     EXPECT_EQ(r.kind, ZAVRegistration::Identifier);
     EXPECT_EQ(r.identifier, kInterfaces[i].variable);
-    EXPECT_EQ(r.interface, kInterfaces[i].metaObject());
+    EXPECT_EQ(r.interfaceClass, kInterfaces[i].metaObject());
   }
 }
 
-TEST(RegistrationTable, EveryEntryReturnsTheModuleRecordWhateverTheAnswer) {
+TEST(RegistrationTable, EveryEntry_whateverTheAnswer_returnsTheModuleRecord) {
   ZAVOMModule* module = LibraryModule();
   ASSERT_NE(module, nullptr);
   for (bool answer : {true, false}) {
@@ -190,13 +194,13 @@ public:
   int GetRepresentationCount() override { return 7; }
 };
 
-TEST(TypedHandles, CastToTheirInterfaceOrHoldNothing) {
+TEST(TypedHandles, Construction_fromAnyHandle_castsToTheInterfaceOrHoldsNothing) {
   ZAVScopedDictionary dictionary;
   dictionary.Get().AddClassInterface(FakeRepManager::ClassMetaObject(), ZAVIFmtRepManagerServices::MetaObject(),
                                      FakeRepManager::CreateBOA, nullptr, 1);
-  zavtest::CounterImpl::RegisterIn(dictionary.Get());
+  ZAVFmtTest::CounterImpl::RegisterIn(dictionary.Get());
   FakeRepManager* manager = new FakeRepManager;
-  ZAVBaseUnknown* counter = zavtest::CounterImpl::Create();
+  ZAVBaseUnknown* counter = ZAVFmtTest::CounterImpl::Create();
   {
     ZAVBaseUnknown_var any(manager);
     ZAVIFmtRepManagerServices_var typed(any);
@@ -217,6 +221,6 @@ TEST(TypedHandles, CastToTheirInterfaceOrHoldNothing) {
   manager->Release();
 }
 
-TEST(Marker, ReturnsOne) { EXPECT_EQ(VELMORAN_QIB2_INTERNAL_ZAVFmtToolsBase(), 1); }
+TEST(Marker, Call_always_returnsOne) { EXPECT_EQ(VELMORAN_QIB2_INTERNAL_ZAVFmtToolsBase(), 1); }
 
 }  // namespace

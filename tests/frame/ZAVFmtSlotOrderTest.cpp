@@ -25,7 +25,7 @@ long SlotOf(F f) {
 // ZAVBaseUnknown's slots 0 to 16, the destructor taking 8 and 9.
 constexpr long kFirstOwnSlot = 17;
 
-TEST(SlotOrder, BaseUnknownSlotsInOrder) {
+TEST(SlotOrder, BaseUnknown_everyOperation_takesItsSlotInOrder) {
   using B = ZAVBaseUnknown;
   EXPECT_EQ(SlotOf(static_cast<HRESULT (B::*)(const GUID&, void**)>(&B::QueryInterface)), 0);
   EXPECT_EQ(SlotOf(&B::AddRef), 1);
@@ -44,14 +44,14 @@ TEST(SlotOrder, BaseUnknownSlotsInOrder) {
   EXPECT_EQ(SlotOf(&B::ChangeComponentState), 16);
 }
 
-TEST(SlotOrder, InterfacesKeepTheBaseSlots) {
+TEST(SlotOrder, Interfaces_baseOperations_keepTheBaseSlots) {
   EXPECT_EQ(SlotOf(&ZAVIFmtDiagnosticSet::Release), 2);
   EXPECT_EQ(SlotOf(&ZAVIFmtParameterSet::GetMetaObject), 10);
   EXPECT_EQ(SlotOf(&ZAVIFmtMementoFactory::ChangeComponentState), 16);
   EXPECT_EQ(SlotOf(&ZAVIFmtRepManagerServices::IsA), 11);
 }
 
-TEST(SlotOrder, MementoFactoryOperations) {
+TEST(SlotOrder, MementoFactory_ownOperations_followTheBaseInOrder) {
   using I = ZAVIFmtMementoFactory;
   EXPECT_EQ(SlotOf(&I::InitFactory), kFirstOwnSlot + 0);
   EXPECT_EQ(SlotOf(&I::CreateMemento), kFirstOwnSlot + 1);
@@ -60,7 +60,7 @@ TEST(SlotOrder, MementoFactoryOperations) {
   EXPECT_EQ(SlotOf(&I::UndoLast), kFirstOwnSlot + 4);
 }
 
-TEST(SlotOrder, RepManagerServicesOperations) {
+TEST(SlotOrder, RepManagerServices_ownOperations_followTheBaseInOrder) {
   using I = ZAVIFmtRepManagerServices;
   EXPECT_EQ(SlotOf(&I::AddRepresentation), kFirstOwnSlot + 0);
   EXPECT_EQ(SlotOf(&I::RemoveRepresentation), kFirstOwnSlot + 1);

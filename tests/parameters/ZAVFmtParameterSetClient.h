@@ -2,7 +2,8 @@
 // four kinds of parameter described alike, so that one test covers them all.
 #pragma once
 
-#include "ZAVFmtInstantiate.h"
+#include "ZAVFmtComponentClient.h"
+
 #include "ZAVIFmtParameterSet.h"
 
 #include <string>
@@ -12,10 +13,7 @@ namespace ZAVFmtTest {
 
 // A new set, by late type name; the handle holds its only reference.
 inline ZAVIFmtParameterSet_var NewParameterSet() {
-  ZAVBaseUnknown* created = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
-  ZAVIFmtParameterSet_var set(static_cast<ZAVIFmtParameterSet*>(created));
-  if (created) created->Release();
-  return set;
+  return NewComponent<ZAVIFmtParameterSet_var>("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
 }
 
 // A component that stands for an object value; counts its instances.

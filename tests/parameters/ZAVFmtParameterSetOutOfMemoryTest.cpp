@@ -96,7 +96,7 @@ void ChangesFailCleanly() {
   }
 }
 
-TEST(ZAVFmtParameterSetOutOfMemory, everyKind_failsCleanly) {
+TEST(ParameterSet, Operations_ofEveryKindWhenMemoryRunsOut_failCleanly) {
   ValueObjects::Make();
   ForEachKind([]<class Kind>() {
     SCOPED_TRACE(Kind::Name);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using namespace ZAVFmtTest;
 
 template <class Kind>
-class ZAVFmtParameterSetKinds : public testing::Test {
+class ParameterSetKinds : public testing::Test {
 protected:
   void SetUp() override {
     _Allocations = ZAVStandIn::LiveAllocations();
@@ -59,9 +60,9 @@ struct KindName {
     return Kind::Name;
   }
 };
-TYPED_TEST_SUITE(ZAVFmtParameterSetKinds, Kinds, KindName);
+TYPED_TEST_SUITE(ParameterSetKinds, Kinds, KindName);
 
-TYPED_TEST(ZAVFmtParameterSetKinds, listOperations_storeAndReadWholeLists) {
+TYPED_TEST(ParameterSetKinds, ListOperations_anyList_storeAndReadItWhole) {
   EXPECT_EQ(this->SetList("p", {1, 2, 3}), S_OK);
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {1, 2, 3}));  // the out list is replaced, not appended to
   EXPECT_EQ(this->SetList("p", {3}), S_OK);
@@ -71,7 +72,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, listOperations_storeAndReadWholeLists) {
   EXPECT_EQ(this->ReadList("q"), this->Listed(S_OK, {2, 1}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, singleOperations_storeAOneElementListAndReadTheFirst) {
+TYPED_TEST(ParameterSetKinds, SingleOperations_anyValue_storeAOneElementListAndReadTheFirst) {
   EXPECT_EQ(this->SetList("p", {1, 2, 3}), S_OK);
   EXPECT_EQ(this->ReadOne("p"), this->One(S_OK, TypeParam::Sample(1)));
   EXPECT_EQ(TypeParam::SetOne(*this->set, "p", TypeParam::Sample(2)), S_OK);
@@ -81,7 +82,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, singleOperations_storeAOneElementListAndRead
   EXPECT_EQ(this->ReadList("new"), this->Listed(S_OK, {3}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, reads_ofAnAbsentName_giveSFalse) {
+TYPED_TEST(ParameterSetKinds, Reads_ofAnAbsentName_giveSFalse) {
   for (int filled = 0; filled < 2; ++filled) {
     SCOPED_TRACE(filled ? "a set with other names" : "an empty set");
     EXPECT_EQ(this->ReadList("p"), this->ListUntouched(S_FALSE));
@@ -92,7 +93,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, reads_ofAnAbsentName_giveSFalse) {
   }
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, operationsOfAnotherKind_failAndChangeNothing) {
+TYPED_TEST(ParameterSetKinds, Operations_ofAnotherKind_failAndChangeNothing) {
   EXPECT_EQ(this->SetList("p", {1, 2}), S_OK);
   ForEachKind([this]<class Other>() {
     if constexpr (!std::is_same_v<Other, TypeParam>) {
@@ -109,7 +110,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, operationsOfAnotherKind_failAndChangeNothing
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {1, 2}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, emptyList_isStoredAndBindsTheKind) {
+TYPED_TEST(ParameterSetKinds, SetList_emptyList_isStoredAndBindsTheKind) {
   EXPECT_EQ(this->SetList("p", {}), S_OK);
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {}));
   EXPECT_EQ(this->ReadOne("p"), this->One(S_OK, TypeParam::Reset()));
@@ -122,7 +123,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, emptyList_isStoredAndBindsTheKind) {
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {3}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, holderAllocationFailure_storesNothing) {
+TYPED_TEST(ParameterSetKinds, Set_holderAllocationFails_storesNothing) {
   const long components = ZAVStandIn::LiveComponents();
   ZAVStandIn::FailAllocation(1);
   EXPECT_EQ(this->SetList("p", {1, 2}), E_FAIL);
@@ -146,7 +147,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, holderAllocationFailure_storesNothing) {
   EXPECT_EQ(this->ReadList("p"), this->Listed(S_OK, {2}));
 }
 
-TYPED_TEST(ZAVFmtParameterSetKinds, collectionAllocationFailure_leavesTheNameWithItsKindAndNoValues) {
+TYPED_TEST(ParameterSetKinds, Set_collectionAllocationFails_leavesTheNameWithItsKindAndNoValues) {
   // A new name: the holder is made, its collection is not.
   ZAVStandIn::FailAllocation(2);
   EXPECT_EQ(this->SetList("p", {1, 2}), E_FAIL);
@@ -170,7 +171,7 @@ TYPED_TEST(ZAVFmtParameterSetKinds, collectionAllocationFailure_leavesTheNameWit
 }
 
 // Object values in particular: the references that the set holds.
-class ZAVFmtParameterSetObjects : public testing::Test {
+class ParameterSet : public testing::Test {
 protected:
   static ZAVBaseUnknown_var NewObject() {
     ZAVBaseUnknown* made = new ValueObject;
@@ -181,7 +182,7 @@ protected:
   void TearDown() override { EXPECT_EQ(ValueObject::Alive, 0); }
 };
 
-TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilItsListIsReplaced) {
+TEST_F(ParameterSet, SetObjectValues_storedObject_livesUntilItsListIsReplaced) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVBaseUnknown_var object = NewObject();
   ZAVBaseUnknown* raw = object.Get();
@@ -200,7 +201,7 @@ TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilItsListIsReplaced) {
   EXPECT_EQ(ValueObject::Alive, 0);
 }
 
-TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilTheSetIsDestroyed) {
+TEST_F(ParameterSet, SetObjectValues_storedObject_livesUntilTheSetIsDestroyed) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVListValZAVBaseUnknown_var objects;
   objects.Append(NewObject());
@@ -212,7 +213,7 @@ TEST_F(ZAVFmtParameterSetObjects, storedObject_livesUntilTheSetIsDestroyed) {
   EXPECT_EQ(ValueObject::Alive, 0);
 }
 
-TEST_F(ZAVFmtParameterSetObjects, reads_handOutAReferencePerObject) {
+TEST_F(ParameterSet, GetObjectValues_storedObjects_handOutAReferencePerObject) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVBaseUnknown_var a = NewObject();
   ZAVBaseUnknown_var b = NewObject();
@@ -234,7 +235,7 @@ TEST_F(ZAVFmtParameterSetObjects, reads_handOutAReferencePerObject) {
   EXPECT_EQ(b->GetReferenceCount(), 2u);
 }
 
-TEST_F(ZAVFmtParameterSetObjects, singleRead_releasesWhatItsOutHandleHeld) {
+TEST_F(ParameterSet, GetObjectValue_filledOutHandle_releasesWhatItHeld) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   EXPECT_EQ(set->SetIntegerValue("integer", 1), S_OK);
   EXPECT_EQ(set->SetObjectValues("empty", ZAVListValZAVBaseUnknown_var()), S_OK);
@@ -247,7 +248,7 @@ TEST_F(ZAVFmtParameterSetObjects, singleRead_releasesWhatItsOutHandleHeld) {
   }
 }
 
-TEST(ZAVFmtParameterSet, names_areComparedExactlyAndEachKeepsItsKind) {
+TEST_F(ParameterSet, Names_similarButNotEqual_areComparedExactlyAndEachKeepsItsKind) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   EXPECT_EQ(set->SetIntegerValue("a", 1), S_OK);
   EXPECT_EQ(set->SetRealValue("A", 2.0), S_OK);
@@ -273,7 +274,7 @@ TEST(ZAVFmtParameterSet, names_areComparedExactlyAndEachKeepsItsKind) {
   EXPECT_EQ(set->GetRealValue("b", d), S_FALSE);
 }
 
-TEST(ZAVFmtParameterSet, strings_areCopiesBothWays) {
+TEST_F(ParameterSet, Strings_changedAfterTheCall_areCopiesBothWays) {
   ZAVIFmtParameterSet_var set = NewParameterSet();
   ZAVUnicodeString name("name");
   ZAVListValZAVUnicodeString values;
@@ -289,7 +290,7 @@ TEST(ZAVFmtParameterSet, strings_areCopiesBothWays) {
   EXPECT_EQ(value, "value");
 }
 
-TEST(ZAVFmtParameterSet, lastRelease_destroysTheSetItsHoldersAndTheirCollections) {
+TEST_F(ParameterSet, Release_ofTheLastReference_destroysTheSetItsHoldersAndTheirCollections) {
   const long components = ZAVStandIn::LiveComponents();
   const long allocations = ZAVStandIn::LiveAllocations();
   ZAVBaseUnknown* created = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
@@ -310,6 +311,74 @@ TEST(ZAVFmtParameterSet, lastRelease_destroysTheSetItsHoldersAndTheirCollections
   EXPECT_EQ(created->Release(), 0u);
   EXPECT_EQ(ZAVStandIn::LiveComponents(), components);
   EXPECT_EQ(ZAVStandIn::LiveAllocations(), allocations);
+}
+
+// A copy of an object's virtual table with some entries replaced, installed
+// in the object for the spy's lifetime (Itanium layout: the object starts with
+// its table pointer, which points past the offset-to-top and type entries).
+class VtableSpy {
+public:
+  static constexpr int Slots = 33;  // the base's 17 and the interface's 16
+  explicit VtableSpy(ZAVIFmtParameterSet* object) : _Object(reinterpret_cast<void***>(object)) {
+    _Original = *_Object;
+    std::memcpy(_Copy, _Original - 2, sizeof _Copy);
+    *_Object = _Copy + 2;
+  }
+  ~VtableSpy() { *_Object = _Original; }
+  VtableSpy(const VtableSpy&) = delete;
+  VtableSpy& operator=(const VtableSpy&) = delete;
+  void* Original(int slot) const { return _Original[slot]; }
+  void Replace(int slot, void* function) { _Copy[2 + slot] = function; }
+
+private:
+  void*** _Object;
+  void** _Original;
+  void* _Copy[2 + Slots];
+};
+
+std::vector<int> spiedSlots;
+void* spiedOriginals[VtableSpy::Slots];
+
+// Stands in for the operation at Slot: notes the call and forwards it.
+template <int Slot, class... Args>
+HRESULT Spy(ZAVIFmtParameterSet* self, Args... args) {
+  spiedSlots.push_back(Slot);
+  return reinterpret_cast<HRESULT (*)(ZAVIFmtParameterSet*, Args...)>(spiedOriginals[Slot])(self, args...);
+}
+
+TEST_F(ParameterSet, SingleOperations_ofEveryKind_callTheListOperationsThroughTheObject) {
+  typedef const ZAVUnicodeString& Name;
+  ZAVIFmtParameterSet_var set = NewParameterSet();
+  {
+    VtableSpy spy(set.Get());
+    for (int slot = 0; slot < VtableSpy::Slots; ++slot) spiedOriginals[slot] = spy.Original(slot);
+    // The list operations: slots 18, 20, 22, 24, 26, 28, 30, 32.
+    spy.Replace(18, reinterpret_cast<void*>(&Spy<18, Name, const ZAVRawCollint&>));
+    spy.Replace(20, reinterpret_cast<void*>(&Spy<20, Name, ZAVRawCollint&>));
+    spy.Replace(22, reinterpret_cast<void*>(&Spy<22, Name, const ZAVRawColldouble&>));
+    spy.Replace(24, reinterpret_cast<void*>(&Spy<24, Name, ZAVRawColldouble&>));
+    spy.Replace(26, reinterpret_cast<void*>(&Spy<26, Name, const ZAVListValZAVUnicodeString&>));
+    spy.Replace(28, reinterpret_cast<void*>(&Spy<28, Name, ZAVListValZAVUnicodeString&>));
+    spy.Replace(30, reinterpret_cast<void*>(&Spy<30, Name, const ZAVListValZAVBaseUnknown_var&>));
+    spy.Replace(32, reinterpret_cast<void*>(&Spy<32, Name, ZAVListValZAVBaseUnknown_var&>));
+
+    int i = 0;
+    double d = 0;
+    ZAVUnicodeString s;
+    ZAVBaseUnknown_var o;
+    EXPECT_EQ(set->SetIntegerValue("i", 1), S_OK);
+    EXPECT_EQ(set->GetIntegerValue("i", i), S_OK);
+    EXPECT_EQ(set->SetRealValue("d", 2.0), S_OK);
+    EXPECT_EQ(set->GetRealValue("d", d), S_OK);
+    EXPECT_EQ(set->SetStringValue("s", "three"), S_OK);
+    EXPECT_EQ(set->GetStringValue("s", s), S_OK);
+    EXPECT_EQ(set->SetObjectValue("o", ZAVBaseUnknown_var()), S_OK);
+    EXPECT_EQ(set->GetObjectValue("o", o), S_OK);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(d, 2.0);
+    EXPECT_EQ(s, "three");
+  }
+  EXPECT_EQ(spiedSlots, (std::vector<int>{18, 20, 22, 24, 26, 28, 30, 32}));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(Knowledge, FindUnit_catalogueUnit_measuresTheDictionarysOwnMagnitude) {
   EXPECT_THROW(dimension->GetExponent(-1), ZAVPositionError);
 }
 
-TEST(Knowledge, TypedHandles_castThroughQueryInterface) {
+TEST(Knowledge, TypedHandles_fromAnyHandle_castThroughQueryInterface) {
   ZAVIParmDictionary_var dictionary = GetParmDictionary();
   ZAVBaseUnknown_var plain = dictionary->FindUnit("kN");
   ZAVIUnit_var unit = plain;
@@ -118,7 +118,7 @@ TEST(Knowledge, ScopedParmDictionary_nested_putsBackWhatWasThere) {
   EXPECT_TRUE(equal_to(GetParmDictionary(), process));
 }
 
-TEST(Knowledge, Calls_countEveryOperationAndThrowOnCallFailsTheChosenOne) {
+TEST(Knowledge, Calls_everyOperationWithThrowOnCall_areCountedAndTheChosenOneThrows) {
   ZAVIParmDictionary_var dictionary = GetParmDictionary();
   long before = ZAVKnowledgeStandIn::Calls();
   ZAVIUnit_var unit = dictionary->FindUnit("mm");

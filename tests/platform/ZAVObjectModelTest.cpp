@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <thread>
 
-using zavtest::Counter;
-using zavtest::CounterImpl;
-using zavtest::IID_Counter;
+using ZAVFmtTest::Counter;
+using ZAVFmtTest::CounterImpl;
+using ZAVFmtTest::IID_Counter;
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
   ZAVScopedDictionary _Dictionary;
 };
 
-TEST_F(ObjectModel, Release_lastReferenceDeletesAndCountsLiveComponents) {
+TEST_F(ObjectModel, Release_lastReference_deletesAndCountsLiveComponents) {
   long before = ZAVStandIn::LiveComponents();
   ZAVBaseUnknown* p = CounterImpl::Create();
   EXPECT_EQ(ZAVStandIn::LiveComponents(), before + 1);
@@ -62,7 +62,7 @@ TEST_F(ObjectModel, AddRef_atTheLimit_saturatesAndTheObjectStaysAlive) {
   EXPECT_EQ(CounterImpl::alive.load(), 0);
 }
 
-TEST_F(ObjectModel, OperatorNew_failedAllocationYieldsNullWithoutConstruction) {
+TEST_F(ObjectModel, OperatorNew_failedAllocation_yieldsNullWithoutConstruction) {
   ZAVStandIn::FailAllocation(1);
   CounterImpl* p = new CounterImpl;
   EXPECT_EQ(p, nullptr);
@@ -76,7 +76,7 @@ TEST_F(ObjectModel, OperatorNew_failedAllocationYieldsNullWithoutConstruction) {
   first->Release();
 }
 
-TEST_F(ObjectModel, QueryInterface_writesInterfaceWithReferenceOrNull) {
+TEST_F(ObjectModel, QueryInterface_byIdentifier_writesInterfaceWithReferenceOrNull) {
   ZAVBaseUnknown* object = CounterImpl::Create();
   struct Case {
     const GUID* iid;
@@ -104,15 +104,15 @@ TEST_F(ObjectModel, QueryInterface_writesInterfaceWithReferenceOrNull) {
   object->Release();
 }
 
-TEST_F(ObjectModel, QueryInterfaceByName_findsRegisteredInterfaceNames) {
+TEST_F(ObjectModel, QueryInterface_byName_findsRegisteredInterfaceNames) {
   ZAVBaseUnknown* object = CounterImpl::Create();
-  for (const char* name : {"zavtest::Counter", "IUnknown", "ZAVBaseUnknown"}) {
+  for (const char* name : {"ZAVFmtTest::Counter", "IUnknown", "ZAVBaseUnknown"}) {
     void* out = nullptr;
     EXPECT_EQ(object->QueryInterface(name, &out), S_OK) << name;
     EXPECT_EQ(out, static_cast<void*>(object)) << name;
     static_cast<ZAVBaseUnknown*>(out)->Release();
   }
-  for (const char* name : {"zavtest::CounterImpl", "Nothing", static_cast<const char*>(nullptr)}) {
+  for (const char* name : {"ZAVFmtTest::CounterImpl", "Nothing", static_cast<const char*>(nullptr)}) {
     void* out = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(object->QueryInterface(name, &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
@@ -120,21 +120,21 @@ TEST_F(ObjectModel, QueryInterfaceByName_findsRegisteredInterfaceNames) {
   object->Release();
 }
 
-TEST_F(ObjectModel, QueryInterface_interfaceOfBaseClassIsFound) {
+TEST_F(ObjectModel, QueryInterface_interfaceOfBaseClass_isFound) {
   // A class derived from CounterImpl, with a metaclass of its own, inherits
   // the interfaces registered for its base.
   struct Derived : CounterImpl {
     ZAVMetaClass* GetMetaObject() const override {
       static ZAVMetaClass* meta =
-          qel::internal::fct_RetrieveMetaObject("zavtest::Derived", ZAVTypeOfClassImplementation,
+          qel::internal::fct_RetrieveMetaObject("ZAVFmtTest::Derived", ZAVTypeOfClassImplementation,
                                                 CounterImpl::ClassMetaObject(), "ZAVNull", "ZAVTests", sizeof(Derived));
       return meta;
     }
   };
   ZAVBaseUnknown* object = new Derived;
-  EXPECT_STREQ(object->IsA(), "zavtest::Derived");
-  EXPECT_EQ(object->IsAKindOf("zavtest::CounterImpl"), 1);
-  EXPECT_EQ(object->IsAKindOf("zavtest::Counter"), 1);
+  EXPECT_STREQ(object->IsA(), "ZAVFmtTest::Derived");
+  EXPECT_EQ(object->IsAKindOf("ZAVFmtTest::CounterImpl"), 1);
+  EXPECT_EQ(object->IsAKindOf("ZAVFmtTest::Counter"), 1);
   EXPECT_EQ(object->IsAKindOf("ZAVBaseUnknown"), 1);
   EXPECT_EQ(object->IsAKindOf("Other"), 0);
   Counter* counter = nullptr;
@@ -144,7 +144,7 @@ TEST_F(ObjectModel, QueryInterface_interfaceOfBaseClassIsFound) {
   object->Release();
 }
 
-TEST_F(ObjectModel, DefaultSlots_haveDocumentedResults) {
+TEST_F(ObjectModel, DefaultSlots_notOverridden_haveDocumentedResults) {
   ZAVBaseUnknown* object = CounterImpl::Create();
   unsigned int count = 7;
   EXPECT_EQ(object->GetTypeInfoCount(&count), S_OK);
@@ -161,7 +161,7 @@ TEST_F(ObjectModel, DefaultSlots_haveDocumentedResults) {
   object->Release();
 }
 
-TEST_F(ObjectModel, Handles_ownOneReferenceThroughCopyMoveAndAssignment) {
+TEST_F(ObjectModel, Handles_copiedMovedAndAssigned_ownOneReferenceEach) {
   ZAVBaseUnknown* object = CounterImpl::Create();
   {
     ZAVBaseUnknown_var a(object);
@@ -185,7 +185,79 @@ TEST_F(ObjectModel, Handles_ownOneReferenceThroughCopyMoveAndAssignment) {
   object->Release();
 }
 
-TEST_F(ObjectModel, CastTo_holdsTheInterfaceOrNothing) {
+// The typed handle of the test interface, for its adopting constructor.
+ZAV_DECLARE_TYPED_VAR(Counter, );
+void Counter_var::__CastTo(IUnknown* p) { CastTo(p, IID_Counter); }
+
+// A component given back only with Release: it has no typed handle and its
+// destructor is private.
+class Sealed final : public ZAVBaseUnknown {
+public:
+  static Sealed* Make() { return new Sealed; }
+
+private:
+  ~Sealed() override = default;
+};
+
+TEST_F(ObjectModel, AdoptingVar_ownReference_isTakenOverAndGivenBackOnce) {
+  ZAVBaseUnknown* object = CounterImpl::Create();
+  {
+    ZAVBaseUnknown_var adopted(object, ZAVAdopt);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+    ZAVBaseUnknown_var moved(std::move(adopted));
+    EXPECT_FALSE(adopted);
+    EXPECT_EQ(moved.Get(), object);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+  }
+  EXPECT_EQ(CounterImpl::alive.load(), 0);
+
+  Counter* counter = static_cast<Counter*>(CounterImpl::Create());
+  {
+    Counter_var typed(counter, ZAVAdopt);
+    EXPECT_EQ(typed.Get(), counter);
+    EXPECT_EQ(counter->GetReferenceCount(), 1u);
+    EXPECT_EQ(typed->Next(), 1);
+  }
+  EXPECT_EQ(CounterImpl::alive.load(), 0);
+
+  ZAVBaseUnknown_var none(nullptr, ZAVAdopt);
+  EXPECT_FALSE(none);
+}
+
+TEST_F(ObjectModel, AdoptingPtr_copyMoveAndDetach_holdOneReferenceEach) {
+  const long before = ZAVStandIn::LiveComponents();
+  Sealed* object = Sealed::Make();
+  {
+    ZAVPtr<Sealed> a(object, ZAVAdopt);
+    EXPECT_EQ(a.Get(), object);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+    ZAVPtr<Sealed> b(a);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    ZAVPtr<Sealed> c(std::move(b));
+    EXPECT_FALSE(b);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    ZAVPtr<Sealed>& self = c;
+    c = self;
+    c = std::move(self);
+    EXPECT_EQ(c.Get(), object);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    c = std::move(a);  // the reference c held is given back
+    EXPECT_FALSE(a);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+    b = c;
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    Sealed* detached = b.Detach();
+    EXPECT_FALSE(b);
+    EXPECT_EQ(detached, object);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    detached->Release();
+    EXPECT_THROW(b->AddRef(), ZAVNullVarError);
+    EXPECT_THROW(*b, ZAVNullVarError);
+  }
+  EXPECT_EQ(ZAVStandIn::LiveComponents(), before);
+}
+
+TEST_F(ObjectModel, CastTo_anyComponent_holdsTheInterfaceOrNothing) {
   ZAVBaseUnknown* object = CounterImpl::Create();
   ZAVBaseUnknown_var handle(object);
   handle.CastTo(object, IID_Nothing);
@@ -199,17 +271,17 @@ TEST_F(ObjectModel, CastTo_holdsTheInterfaceOrNothing) {
   object->Release();
 }
 
-TEST(Handles, EmptyHandleAccessThrows) {
+TEST(Handles, Access_throughAnEmptyHandle_throws) {
   ZAVBaseUnknown_var empty;
   EXPECT_THROW(empty->AddRef(), ZAVNullVarError);
   EXPECT_THROW(*empty, ZAVNullVarError);
   EXPECT_THROW(ZAVBaseUnknown_var::ThrowErrorNullVar(), ZAVNullVarError);
 }
 
-TEST_F(ObjectModel, EqualTo_testsIdentity) {
+TEST_F(ObjectModel, EqualTo_anyTwoComponents_testsIdentity) {
   ZAVBaseUnknown* a = CounterImpl::Create();
   ZAVBaseUnknown* b = CounterImpl::Create();
-  ZAVObject* late = new ZAVObject("zavtest::Counter", nullptr);
+  ZAVObject* late = new ZAVObject("ZAVFmtTest::Counter", nullptr);
   const ZAVBaseUnknown* none = nullptr;
   struct Case {
     const ZAVBaseUnknown* first;
@@ -229,9 +301,9 @@ TEST_F(ObjectModel, EqualTo_testsIdentity) {
   a->Release();
 }
 
-TEST(MetaClasses, KeepNameBaseAndKind) {
+TEST(MetaClasses, RetrieveMetaObject_anyClass_keepsNameBaseAndKind) {
   ZAVMetaClass* impl = CounterImpl::ClassMetaObject();
-  EXPECT_STREQ(impl->ClassName(), "zavtest::CounterImpl");
+  EXPECT_STREQ(impl->ClassName(), "ZAVFmtTest::CounterImpl");
   EXPECT_EQ(impl->GetBase(), Counter::MetaObject());
   EXPECT_EQ(impl->GetTypeOfClass(), ZAVTypeOfClassImplementation);
   EXPECT_EQ(impl->GetInstanceSize(), sizeof(CounterImpl));
@@ -241,12 +313,12 @@ TEST(MetaClasses, KeepNameBaseAndKind) {
   EXPECT_EQ(Counter::MetaObject()->GetBase(), ZAVBaseUnknown::MetaObject());
   EXPECT_EQ(impl->IsAKindOf(nullptr), 0);
   // Asking again by name gives the same metaclass.
-  EXPECT_EQ(
-      qel::internal::fct_RetrieveMetaObject("zavtest::CounterImpl", ZAVTypeOfClassImplementation, nullptr, "", "", 0),
-      impl);
+  EXPECT_EQ(qel::internal::fct_RetrieveMetaObject("ZAVFmtTest::CounterImpl", ZAVTypeOfClassImplementation, nullptr, "",
+                                                  "", 0),
+            impl);
 }
 
-TEST(ObjectModelGuard, NestsOnOneThreadAndExcludesOthers) {
+TEST(ObjectModelGuard, Lock_nestedOrFromOtherThreads_nestsOnOneThreadAndExcludesOthers) {
   std::atomic<bool> otherGotIt{false};
   std::thread other;
   {
@@ -269,8 +341,8 @@ TEST(ObjectModelGuard, NestsOnOneThreadAndExcludesOthers) {
   EXPECT_TRUE(otherGotIt.load());
 }
 
-TEST_F(ObjectModel, ZAVObject_givesInterfacesOfTheLateTypesImplementation) {
-  ZAVObject* object = new ZAVObject("zavtest::Counter", "second");
+TEST_F(ObjectModel, ZAVObject_knownLateType_givesInterfacesOfItsImplementation) {
+  ZAVObject* object = new ZAVObject("ZAVFmtTest::Counter", "second");
   EXPECT_STREQ(object->GetSecondName(), "second");
   Counter* counter = nullptr;
   EXPECT_EQ(object->QueryInterface(IID_Counter, reinterpret_cast<void**>(&counter)), S_OK);
@@ -282,8 +354,8 @@ TEST_F(ObjectModel, ZAVObject_givesInterfacesOfTheLateTypesImplementation) {
   EXPECT_EQ(CounterImpl::alive.load(), 0);
 }
 
-TEST_F(ObjectModel, ZAVObject_unknownNullOrWithdrawnLateTypeGivesNothing) {
-  const char* unknown = "zavtest::Unknown";
+TEST_F(ObjectModel, ZAVObject_unknownNullOrWithdrawnLateType_givesNothing) {
+  const char* unknown = "ZAVFmtTest::Unknown";
   for (const char* name : {unknown, static_cast<const char*>(nullptr)}) {
     ZAVObject* object = new ZAVObject(name, nullptr);
     void* out = reinterpret_cast<void*>(0x1);
@@ -291,19 +363,19 @@ TEST_F(ObjectModel, ZAVObject_unknownNullOrWithdrawnLateTypeGivesNothing) {
     EXPECT_EQ(out, nullptr);
     object->Release();
   }
-  ZAVCreateFunction create = _Dictionary.Get().WithdrawLateType("zavtest::Counter");
+  ZAVCreateFunction create = _Dictionary.Get().WithdrawLateType("ZAVFmtTest::Counter");
   EXPECT_EQ(create, &CounterImpl::Create);
-  EXPECT_EQ(_Dictionary.Get().WithdrawLateType("zavtest::Counter"), nullptr);
-  ZAVObject* object = new ZAVObject("zavtest::Counter", nullptr);
+  EXPECT_EQ(_Dictionary.Get().WithdrawLateType("ZAVFmtTest::Counter"), nullptr);
+  ZAVObject* object = new ZAVObject("ZAVFmtTest::Counter", nullptr);
   void* out = nullptr;
   EXPECT_EQ(object->QueryInterface(IID_Counter, &out), E_NOINTERFACE);
   object->Release();
 }
 
-TEST_F(ObjectModel, ZAVObject_exceptionOfCreationFunctionPassesOn) {
-  _Dictionary.Get().AddLateType("zavtest::Throwing", []() -> ZAVBaseUnknown* { throw std::runtime_error("no"); });
+TEST_F(ObjectModel, ZAVObject_creationFunctionThrows_passesTheExceptionOn) {
+  _Dictionary.Get().AddLateType("ZAVFmtTest::Throwing", []() -> ZAVBaseUnknown* { throw std::runtime_error("no"); });
   long live = ZAVStandIn::LiveComponents();
-  EXPECT_THROW(new ZAVObject("zavtest::Throwing", nullptr), std::runtime_error);
+  EXPECT_THROW(new ZAVObject("ZAVFmtTest::Throwing", nullptr), std::runtime_error);
   EXPECT_EQ(ZAVStandIn::LiveComponents(), live);
 }
 
@@ -312,7 +384,7 @@ HRESULT FactoryFailingAfterFill(IUnknown*, ULONG, const GUID&, void** out) {
   return E_FAIL;
 }
 
-TEST_F(ObjectModel, ZAVCreateInstance_runsTheRegisteredFactory) {
+TEST_F(ObjectModel, ZAVCreateInstance_registeredClass_runsItsFactory) {
   // {5A415654-0003-4E00-8000-00000000C003}
   const GUID clsid = {0x5A415654, 0x0003, 0x4E00, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x03}};
   void* out = reinterpret_cast<void*>(0x1);
@@ -326,7 +398,7 @@ TEST_F(ObjectModel, ZAVCreateInstance_runsTheRegisteredFactory) {
   EXPECT_EQ(ZAVCreateInstance(clsid, nullptr, 0, IID_Counter, nullptr), E_POINTER);
 }
 
-TEST(Dictionary, RecordsRegistrationsAndAnswersAsSet) {
+TEST(Dictionary, Registrations_anyKind_areRecordedAndAnsweredAsSet) {
   ZAVScopedDictionary scoped;
   ZAVDictionary& d = scoped.Get();
   EXPECT_EQ(&ZAVDictionary::Current(), &d);
@@ -334,7 +406,7 @@ TEST(Dictionary, RecordsRegistrationsAndAnswersAsSet) {
   d.SetAnswer(false);
   EXPECT_FALSE(ZAVFillDictionary::Register(CounterImpl::ClassMetaObject(), Counter::MetaObject(),
                                            CounterImpl::CreateBOA, nullptr, 1));
-  EXPECT_EQ(ZAVFillDictionary::RegisterFunctionCreation("zavtest::Counter", CounterImpl::Create), 0);
+  EXPECT_EQ(ZAVFillDictionary::RegisterFunctionCreation("ZAVFmtTest::Counter", CounterImpl::Create), 0);
   std::vector<ZAVRegistration> log = d.Log();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0].kind, ZAVRegistration::Identifier);
@@ -343,16 +415,16 @@ TEST(Dictionary, RecordsRegistrationsAndAnswersAsSet) {
   EXPECT_EQ(log[1].implementation, CounterImpl::ClassMetaObject());
   EXPECT_EQ(log[1].createBOA, &CounterImpl::CreateBOA);
   EXPECT_EQ(log[1].value, 1);
-  EXPECT_EQ(log[2].lateType, "zavtest::Counter");
+  EXPECT_EQ(log[2].lateType, "ZAVFmtTest::Counter");
   // Registrations are made whatever the answer.
-  EXPECT_EQ(d.FindLateType("zavtest::Counter"), &CounterImpl::Create);
+  EXPECT_EQ(d.FindLateType("ZAVFmtTest::Counter"), &CounterImpl::Create);
   EXPECT_EQ(d.FindIdentifier(IID_Counter), Counter::MetaObject());
 }
 
-TEST(ToCreateBOA, GivesObjectOfTheClassWithAReference) {
+TEST(ToCreateBOA, Call_objectOfTheClass_givesItWithAReference) {
   ZAVBaseUnknown* object = CounterImpl::Create();
   ZAVMetaClass* unrelated = qel::internal::fct_RetrieveMetaObject(
-      "zavtest::Unrelated", ZAVTypeOfClassImplementation, ZAVBaseUnknown::MetaObject(), "ZAVNull", "ZAVTests", 8);
+      "ZAVFmtTest::Unrelated", ZAVTypeOfClassImplementation, ZAVBaseUnknown::MetaObject(), "ZAVNull", "ZAVTests", 8);
   EXPECT_EQ(ToCreateBOA(nullptr, nullptr, CounterImpl::ClassMetaObject(), IID_Counter, nullptr), nullptr);
   EXPECT_EQ(ToCreateBOA(object, object, unrelated, IID_Counter, nullptr), nullptr);
   EXPECT_EQ(object->GetReferenceCount(), 1u);
@@ -422,7 +494,7 @@ TEST(Module, RegistrationNotMade_runsAgainAtTheNextConsultationAndTheRestWaits) 
   EXPECT_EQ(logged, 3) << "each registration made once";
 }
 
-TEST(Module, RunsRegistrationsBetweenMarkersSkippingNulls) {
+TEST(Module, Registration_entriesBetweenMarkers_runSkippingNulls) {
   ZAVOMModule* module = TestModule();
   EXPECT_FALSE(module->IsRegistered());
   EXPECT_EQ(registrationsRun, 0);

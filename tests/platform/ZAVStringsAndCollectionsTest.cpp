@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(UnicodeString, FromUTF8_decodesAndReplacesInvalidBytes) {
+TEST(UnicodeString, FromUTF8_validOrInvalidBytes_decodesAndReplacesTheInvalid) {
   struct Case {
     const char* text;
     std::u16string units;
@@ -38,7 +38,7 @@ TEST(UnicodeString, FromUTF8_decodesAndReplacesInvalidBytes) {
   }
 }
 
-TEST(UnicodeString, Equality_withStringAndText) {
+TEST(UnicodeString, Equality_withStringOrText_comparesTheCharacters) {
   ZAVUnicodeString temperature("TEMPRTRE");
   EXPECT_TRUE(temperature == "TEMPRTRE");
   EXPECT_FALSE(temperature == "TEMPRTR");
@@ -50,7 +50,7 @@ TEST(UnicodeString, Equality_withStringAndText) {
   EXPECT_TRUE(ZAVUnicodeString("x") != ZAVUnicodeString("y"));
 }
 
-TEST(UnicodeString, CharactersByPositionCarryTheirCodes) {
+TEST(UnicodeString, Characters_byPosition_carryTheirCodes) {
   ZAVUnicodeString s = ZAVUnicodeString::FromCodeUnits(u"A\u00E9\u8000\uFFFF", 4);
   const unsigned short codes[] = {0x41, 0xE9, 0x8000, 0xFFFF};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s[static_cast<std::size_t>(i)].ConvertToUC2Bytes(), codes[i]);
@@ -62,7 +62,7 @@ TEST(UnicodeString, CharactersByPositionCarryTheirCodes) {
   EXPECT_EQ(ZAVUnicodeString::FromCodeUnits(nullptr, 3).GetLengthInChar(), 0);
 }
 
-TEST(UnicodeString, RemoveAndInsert_checkPositions) {
+TEST(UnicodeString, RemoveAndInsert_validAndInvalidPositions_checkThem) {
   ZAVUnicodeString s("abcd");
   s.Remove(1, 2);
   EXPECT_EQ(s, "ad");
@@ -164,13 +164,13 @@ TEST(UnicodeString, Growth_pastTheLengthLimit_refusedAndStringUnchanged) {
   }
 }
 
-TEST(UnicodeString, ConvertToUTF8_roundTrips) {
+TEST(UnicodeString, ConvertToUTF8_anyText_roundTrips) {
   for (const char* text : {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"})
     EXPECT_EQ(ZAVUnicodeString(text).ConvertToUTF8(), text);
   EXPECT_EQ(ZAVUnicodeString::FromCodeUnits(u"\xD800", 1).ConvertToUTF8(), "\xEF\xBF\xBD");
 }
 
-TEST(StringList, PositionsAreOneBasedAndChecked) {
+TEST(StringList, Positions_anyAccess_areOneBasedAndChecked) {
   ZAVListValZAVUnicodeString list;
   list.Append("a");
   list.Append("c");
@@ -185,7 +185,7 @@ TEST(StringList, PositionsAreOneBasedAndChecked) {
   EXPECT_EQ(list.Size(), 5);
 }
 
-TEST(StringList, LocateAppendAndRemoveAll) {
+TEST(StringList, LocateAppendAndRemoveAll_repeatedStrings_findAddAndRemoveEveryOne) {
   ZAVListValZAVUnicodeString list;
   list.Append("x");
   list.Append("y");
@@ -204,8 +204,8 @@ TEST(StringList, LocateAppendAndRemoveAll) {
   EXPECT_EQ(lists[1].Size(), 7);  // elements are copies
 }
 
-TEST(HandleList, ElementsHoldTheirOwnReferences) {
-  ZAVBaseUnknown* object = zavtest::CounterImpl::Create();
+TEST(HandleList, Elements_copiedOrRemoved_holdTheirOwnReferences) {
+  ZAVBaseUnknown* object = ZAVFmtTest::CounterImpl::Create();
   {
     ZAVListValZAVBaseUnknown_var list;
     list.Append(ZAVBaseUnknown_var(object));
@@ -220,7 +220,7 @@ TEST(HandleList, ElementsHoldTheirOwnReferences) {
   object->Release();
 }
 
-TEST(RawArrays, SizeMemberFollowsEveryOperation) {
+TEST(RawArrays, Size_afterEveryOperation_followsIt) {
   ZAVRawCollint ints(0);
   EXPECT_EQ(ints.Size, 0);
   EXPECT_EQ(ints.Append(4), 1);
@@ -241,7 +241,7 @@ TEST(RawArrays, SizeMemberFollowsEveryOperation) {
   EXPECT_EQ(reals[1], 2.5);
 }
 
-TEST(Collections, NewYieldsNullWhenTheAllocatorFails) {
+TEST(Collections, New_whenTheAllocatorFails_yieldsNull) {
   ZAVStandIn::FailAllocation(1);
   ZAVRawColldouble* reals = new ZAVRawColldouble(0);
   EXPECT_EQ(reals, nullptr);

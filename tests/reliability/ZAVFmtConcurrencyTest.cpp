@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kThreads = 16;
 
-TEST(Concurrency, ReferenceCountOfOneComponentFromManyThreads) {
+TEST(Concurrency, AddRefAndRelease_oneComponentFromManyThreads_keepTheCountExact) {
   ZAVBaseUnknown* set = ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet);
   ASSERT_NE(set, nullptr);
   auto counts = ZAVFmtTest::Race(kThreads, [set] {
@@ -29,7 +29,7 @@ TEST(Concurrency, ReferenceCountOfOneComponentFromManyThreads) {
   EXPECT_EQ(ZAVStandIn::LiveComponents(), live - 1);
 }
 
-TEST(Concurrency, QueryInterfaceOnOneComponentFromManyThreads) {
+TEST(Concurrency, QueryInterface_oneComponentFromManyThreads_answersEveryOne) {
   ZAVBaseUnknown* set = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
   ASSERT_NE(set, nullptr);
   auto got = ZAVFmtTest::Race(kThreads, [set] {
@@ -46,7 +46,7 @@ TEST(Concurrency, QueryInterfaceOnOneComponentFromManyThreads) {
   set->Release();
 }
 
-TEST(Concurrency, InstantiateByLateTypeFromManyThreads) {
+TEST(Concurrency, Instantiate_byLateTypeFromManyThreads_givesEveryOneItsComponent) {
   auto got = ZAVFmtTest::Race(kThreads, [] {
     int made = 0;
     for (int i = 0; i < 200; ++i) {

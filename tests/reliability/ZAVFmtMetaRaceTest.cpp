@@ -62,20 +62,22 @@ void CheckImplementationRace(int lateTypeRow, const char* name, ZAVMetaClass* (*
   component->Release();
 }
 
-TEST(FirstUseRace, ZAVIFmtDiagnosticSet) {
+TEST(FirstUseRace, ZAVIFmtDiagnosticSet_firstUseFromRacingThreads_givesOneCompleteMetaclass) {
   CheckInterfaceRace(ZAVIFmtDiagnosticSet::MetaObject, "ZAVIFmtDiagnosticSet");
 }
-TEST(FirstUseRace, ZAVIFmtMementoFactory) {
+TEST(FirstUseRace, ZAVIFmtMementoFactory_firstUseFromRacingThreads_givesOneCompleteMetaclass) {
   CheckInterfaceRace(ZAVIFmtMementoFactory::MetaObject, "ZAVIFmtMementoFactory");
 }
-TEST(FirstUseRace, ZAVIFmtParameterSet) { CheckInterfaceRace(ZAVIFmtParameterSet::MetaObject, "ZAVIFmtParameterSet"); }
-TEST(FirstUseRace, ZAVIFmtRepManagerServices) {
+TEST(FirstUseRace, ZAVIFmtParameterSet_firstUseFromRacingThreads_givesOneCompleteMetaclass) {
+  CheckInterfaceRace(ZAVIFmtParameterSet::MetaObject, "ZAVIFmtParameterSet");
+}
+TEST(FirstUseRace, ZAVIFmtRepManagerServices_firstUseFromRacingThreads_givesOneCompleteMetaclass) {
   CheckInterfaceRace(ZAVIFmtRepManagerServices::MetaObject, "ZAVIFmtRepManagerServices");
 }
-TEST(FirstUseRace, ZAVFmtDiagnosticSet) {
+TEST(FirstUseRace, ZAVFmtDiagnosticSet_firstUseFromRacingThreads_givesOneCompleteMetaclass) {
   CheckImplementationRace(2, "ZAVFmtDiagnosticSet", ZAVIFmtDiagnosticSet::MetaObject, "ZAVIFmtDiagnosticSet");
 }
-TEST(FirstUseRace, ZAVFmtParameterSet) {
+TEST(FirstUseRace, ZAVFmtParameterSet_firstUseFromRacingThreads_givesOneCompleteMetaclass) {
   CheckImplementationRace(4, "ZAVFmtParameterSet", ZAVIFmtParameterSet::MetaObject, "ZAVIFmtParameterSet");
 }
 

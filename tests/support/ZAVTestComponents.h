@@ -9,7 +9,7 @@
 
 #include <atomic>
 
-namespace zavtest {
+namespace ZAVFmtTest {
 
 // {5A415654-0001-4E00-8000-00000000A001}
 inline const GUID IID_Counter = {0x5A415654, 0x0001, 0x4E00, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA0, 0x01}};
@@ -20,7 +20,7 @@ public:
   static ZAVMetaClass* MetaObject() {
     static ZAVMetaClass* meta = [] {
       ZAVMetaClass* m = qel::internal::fct_InitMetaObjectItf(IID_Counter, ZAVBaseUnknown::MetaObject(),
-                                                             "zavtest::Counter", "ZAVTests");
+                                                             "ZAVFmtTest::Counter", "ZAVTests");
       qel::internal::fct_InitMetaObjectItfEpilog(m, "ZAVTests", IID_Counter);
       return m;
     }();
@@ -37,7 +37,7 @@ public:
   ~CounterImpl() override { --alive; }
   static ZAVMetaClass* ClassMetaObject() {
     static ZAVMetaClass* meta =
-        qel::internal::fct_RetrieveMetaObject("zavtest::CounterImpl", ZAVTypeOfClassImplementation,
+        qel::internal::fct_RetrieveMetaObject("ZAVFmtTest::CounterImpl", ZAVTypeOfClassImplementation,
                                               Counter::MetaObject(), "ZAVNull", "ZAVTests", sizeof(CounterImpl));
     return meta;
   }
@@ -47,15 +47,15 @@ public:
   static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
     return ToCreateBOA(object, requester, ClassMetaObject(), IID_Counter, nullptr);
   }
-  // Registers the class, its interface and the late type "zavtest::Counter" in d.
+  // Registers the class, its interface and the late type "ZAVFmtTest::Counter" in d.
   static void RegisterIn(ZAVDictionary& d) {
     d.AddClassInterface(ClassMetaObject(), Counter::MetaObject(), CreateBOA, nullptr, 1);
     d.AddIdentifier(IID_Counter, Counter::MetaObject());
-    d.AddLateType("zavtest::Counter", Create);
+    d.AddLateType("ZAVFmtTest::Counter", Create);
   }
 
 private:
   int _Value = 0;
 };
 
-}  // namespace zavtest
+}  // namespace ZAVFmtTest

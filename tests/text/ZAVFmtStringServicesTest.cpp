@@ -19,7 +19,7 @@ std::string Show(const ZAVUnicodeString& s) {
   return out;
 }
 
-TEST(ConvertToASCII, Text_charactersOutsidePrintableRange_replacedOneForOne) {
+TEST(StringServices, ConvertToASCII_charactersOutsidePrintableRange_areReplacedOneForOne) {
   struct Row {
     std::u16string text;
     char replacement;
@@ -50,7 +50,7 @@ TEST(ConvertToASCII, Text_charactersOutsidePrintableRange_replacedOneForOne) {
   }
 }
 
-TEST(ConvertToASCII, Replacement_outsidePrintableRange_rejectedAndTextUnchanged) {
+TEST(StringServices, ConvertToASCII_replacementOutsidePrintableRange_isRejectedLeavingTheText) {
   const char replacements[] = {
       '\t', '\0', '\x1F', '\n', static_cast<char>(0x80), static_cast<char>(0xE9), static_cast<char>(0xFF)};
   for (char replacement : replacements) {
@@ -61,7 +61,7 @@ TEST(ConvertToASCII, Replacement_outsidePrintableRange_rejectedAndTextUnchanged)
   }
 }
 
-TEST(ConvertToASCII, EmptyText_rejectedWhateverReplacement) {
+TEST(StringServices, ConvertToASCII_emptyText_isRejectedWhateverTheReplacement) {
   for (char replacement : {'?', '\t', static_cast<char>(0x80)}) {
     ZAVUnicodeString text("");
     EXPECT_EQ(ZAVFmtStringServices::ConvertToASCII(text, replacement), E_INVALIDARG);
@@ -70,7 +70,7 @@ TEST(ConvertToASCII, EmptyText_rejectedWhateverReplacement) {
 }
 
 // Every code, one character at a time, against the rule written out plainly.
-TEST(ConvertToASCII, EveryCode_keptExactlyFrom32To127) {
+TEST(StringServices, ConvertToASCII_everyCode_isKeptExactlyFrom32To127) {
   for (int code = 0; code <= 0xFFFF; ++code) {
     const bool kept = code >= 32 && code <= 127;
     ZAVUnicodeString text = Units(std::u16string(1, static_cast<char16_t>(code)));
@@ -82,7 +82,7 @@ TEST(ConvertToASCII, EveryCode_keptExactlyFrom32To127) {
   }
 }
 
-TEST(IsASCII, Text_everyCodeWithinBoundsInclusive) {
+TEST(StringServices, IsASCII_everyCode_isWithinTheBoundsInclusive) {
   struct Row {
     std::u16string text;
     short low, high;
@@ -114,13 +114,13 @@ TEST(IsASCII, Text_everyCodeWithinBoundsInclusive) {
         << Show(Units(row.text)) << " in " << row.low << ".." << row.high;
 }
 
-TEST(IsASCII, DefaultBounds_areTheAsciiRange) {
+TEST(StringServices, IsASCII_defaultBounds_areTheAsciiRange) {
   EXPECT_EQ(ZAVFmtStringServices::IsASCII(Units(std::u16string(1, u'\0') + u"\t~\x7F")), 1);
   EXPECT_EQ(ZAVFmtStringServices::IsASCII(Units(u"\x80")), 0);
   EXPECT_EQ(ZAVFmtStringServices::IsASCII(Units(u"caf\u00E9")), 0);
 }
 
-TEST(StringServicesAssignment, Assignments_returnTheObject) {
+TEST(StringServices, Assignment_copyOrMove_returnsTheObject) {
   ZAVFmtStringServices a, b;
   EXPECT_EQ(&(a = b), &a);
   EXPECT_EQ(&(a = std::move(b)), &a);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace ZAVFmtTestDoubles;
+using namespace ZAVFmtTest;
 
 ZAVFmtMemento* MakeMemento(ZAVBaseUnknown* owner) { return new ZAVFmtTestMemento(owner); }
 
@@ -31,15 +31,15 @@ LateType OtherFactory(LateType type) {
   return type == MementoFactoryImpl ? MementoFactoryServantUI : MementoFactoryImpl;
 }
 
-class MementoServicesTest : public ZAVFmtManagersTest {
+class MementoServices : public ManagersFixture {
 protected:
   void SetUp() override {
-    ZAVFmtManagersTest::SetUp();
+    ManagersFixture::SetUp();
     owner = new ZAVBaseUnknown;
     ASSERT_NE(owner, nullptr);
   }
   void TearDown() override {
-    ZAVFmtManagersTest::TearDown();  // the manager deletes the mementos it holds
+    ManagersFixture::TearDown();  // the manager deletes the mementos it holds
     EXPECT_EQ(owner->GetReferenceCount(), 1u);
     owner->Release();
   }
@@ -47,7 +47,7 @@ protected:
   ZAVBaseUnknown* owner = nullptr;
 };
 
-TEST_F(MementoServicesTest, BuildFactory_eachKind_instantiatesItsLateTypeAndInitialisesIt) {
+TEST_F(MementoServices, BuildFactory_eachKind_instantiatesItsLateTypeAndInitialisesIt) {
   for (const KindRow& row : KindTable) {
     SCOPED_TRACE(testing::Message() << "kind " << row.kind);
     Clear();
@@ -74,7 +74,7 @@ TEST_F(MementoServicesTest, BuildFactory_eachKind_instantiatesItsLateTypeAndInit
   }
 }
 
-TEST_F(MementoServicesTest, BuildFactory_nullArgument_returnsNullUnderEveryKind) {
+TEST_F(MementoServices, BuildFactory_nullArgument_returnsNullUnderEveryKind) {
   for (const KindRow& row : KindTable) {
     ZAVFmtEnvironment::SetEnvironment(static_cast<ZAVFmtEnvir>(row.kind));
     EXPECT_EQ(ZAVFmtMementoServices::BuildFactory(nullptr, owner), nullptr) << "kind " << row.kind;
@@ -85,7 +85,7 @@ TEST_F(MementoServicesTest, BuildFactory_nullArgument_returnsNullUnderEveryKind)
   EXPECT_EQ(owner->GetReferenceCount(), 1u);
 }
 
-TEST_F(MementoServicesTest, BuildFactory_twice_givesTwoFactoriesAndLeavesManagerAlone) {
+TEST_F(MementoServices, BuildFactory_twice_givesTwoFactoriesAndLeavesManagerAlone) {
   ASSERT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 0), S_OK);
   ZAVBaseUnknown* manager = Last(MementoFactoryImpl);
   ZAVIFmtMementoFactory* first = ZAVFmtMementoServices::BuildFactory(MakeMemento, owner);
@@ -104,7 +104,7 @@ TEST_F(MementoServicesTest, BuildFactory_twice_givesTwoFactoriesAndLeavesManager
   EXPECT_EQ(Count(MementoFactoryImpl).heldMementos, 2);
 }
 
-TEST_F(MementoServicesTest, BuildFactory_withoutManager_makesNoManager) {
+TEST_F(MementoServices, BuildFactory_withoutManager_makesNoManager) {
   ZAVIFmtMementoFactory* factory = ZAVFmtMementoServices::BuildFactory(MakeMemento, owner);
   ASSERT_NE(factory, nullptr);
   factory->Release();
@@ -115,7 +115,7 @@ TEST_F(MementoServicesTest, BuildFactory_withoutManager_makesNoManager) {
   EXPECT_EQ(Alive(MementoFactoryImpl), 1);
 }
 
-TEST_F(MementoServicesTest, RecordMemento_eachKind_handsToItsManagerOrDeletes) {
+TEST_F(MementoServices, RecordMemento_eachKind_handsToItsManagerOrDeletes) {
   for (const KindRow& row : KindTable) {
     SCOPED_TRACE(testing::Message() << "kind " << row.kind);
     ZAVFmtMementoServices::ResetManager();
@@ -142,7 +142,7 @@ TEST_F(MementoServicesTest, RecordMemento_eachKind_handsToItsManagerOrDeletes) {
   }
 }
 
-TEST_F(MementoServicesTest, RecordMemento_withManager_returnsAddMementoResultUnchanged) {
+TEST_F(MementoServices, RecordMemento_withManager_returnsAddMementoResultUnchanged) {
   const HRESULT results[] = {S_OK, S_FALSE, E_FAIL, E_INVALIDARG, static_cast<HRESULT>(0x8000FFFFL), 7};
   const int destroyed = ZAVFmtTestMemento::Destroyed();
   for (HRESULT result : results) {
@@ -155,7 +155,7 @@ TEST_F(MementoServicesTest, RecordMemento_withManager_returnsAddMementoResultUnc
   EXPECT_EQ(ZAVFmtTestMemento::Destroyed(), destroyed);
 }
 
-TEST_F(MementoServicesTest, RecordMemento_nullMemento_goesToManagerAsItIs) {
+TEST_F(MementoServices, RecordMemento_nullMemento_goesToManagerAsItIs) {
   EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(nullptr, 1), S_OK);
   EXPECT_EQ(Count(MementoFactoryImpl).addMementoCalls, 1);
   EXPECT_EQ(Count(MementoFactoryImpl).lastMemento, nullptr);
@@ -168,7 +168,7 @@ TEST_F(MementoServicesTest, RecordMemento_nullMemento_goesToManagerAsItIs) {
   EXPECT_EQ(AllCreations(), 0);
 }
 
-TEST_F(MementoServicesTest, RecordMemento_afterChangeOfKind_keepsManagerUntilReset) {
+TEST_F(MementoServices, RecordMemento_afterChangeOfKind_keepsManagerUntilReset) {
   const int laterKinds[] = {FmtEnvirNoMemento, FmtEnvirServant, 7, FmtEnvirStandard};
   for (int later : laterKinds) {
     SCOPED_TRACE(testing::Message() << "later kind " << later);
@@ -213,7 +213,7 @@ void Break(LateType type, Failure failure) {
     ZAVDictionary::Current().AddLateType(Name(type), CreationFunction(RepManagerServicesImpl));
 }
 
-TEST_F(MementoServicesTest, RecordMemento_managerCannotBeMade_deletesEachAndRetries) {
+TEST_F(MementoServices, RecordMemento_managerCannotBeMade_deletesEachAndRetries) {
   for (Failure failure : {Failure::Withdrawn, Failure::LacksInterface}) {
     for (LateType type : {MementoFactoryImpl, MementoFactoryServantUI}) {
       SCOPED_TRACE(testing::Message() << Name(type) << (failure == Failure::Withdrawn ? " withdrawn" : " wrong"));
@@ -242,7 +242,7 @@ TEST_F(MementoServicesTest, RecordMemento_managerCannotBeMade_deletesEachAndRetr
 
 ZAVBaseUnknown* ThrowingCreation() { throw std::bad_alloc(); }
 
-TEST_F(MementoServicesTest, CreationOfManagerThrows_recordDeletesMementoAndFailsBuildGivesNull) {
+TEST_F(MementoServices, CreationOfManagerThrows_recordDeletesMementoAndFailsBuildGivesNull) {
   ZAVDictionary::Current().AddLateType(Name(MementoFactoryImpl), ThrowingCreation);
   const int destroyed = ZAVFmtTestMemento::Destroyed();
   EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 1), E_FAIL);
@@ -257,7 +257,7 @@ TEST_F(MementoServicesTest, CreationOfManagerThrows_recordDeletesMementoAndFails
   EXPECT_EQ(Count(MementoFactoryImpl).heldMementos, 1);
 }
 
-TEST_F(MementoServicesTest, BuildFactory_lateTypeCannotBeMade_returnsNull) {
+TEST_F(MementoServices, BuildFactory_lateTypeCannotBeMade_returnsNull) {
   for (Failure failure : {Failure::Withdrawn, Failure::LacksInterface}) {
     Clear();
     Break(MementoFactoryImpl, failure);
@@ -270,7 +270,7 @@ TEST_F(MementoServicesTest, BuildFactory_lateTypeCannotBeMade_returnsNull) {
   }
 }
 
-TEST_F(MementoServicesTest, ResetManager_withoutManager_doesNothing) {
+TEST_F(MementoServices, ResetManager_withoutManager_doesNothing) {
   ZAVFmtMementoServices::ResetManager();
   ZAVFmtEnvironment::SetEnvironment(FmtEnvirNoMemento);
   ASSERT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 0), S_OK);
@@ -282,7 +282,7 @@ TEST_F(MementoServicesTest, ResetManager_withoutManager_doesNothing) {
 int resetsSeenAtDestruction = -1;
 void NoteResets() { resetsSeenAtDestruction = Count(MementoFactoryImpl).resetCalls; }
 
-TEST_F(MementoServicesTest, ResetManager_withManager_resetsThenReleasesOnceAndForgets) {
+TEST_F(MementoServices, ResetManager_withManager_resetsThenReleasesOnceAndForgets) {
   ASSERT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 0), S_OK);
   ZAVBaseUnknown* manager = Last(MementoFactoryImpl);
   manager->AddRef();  // keeps it alive to count what the reset gives back
@@ -312,7 +312,7 @@ TEST_F(MementoServicesTest, ResetManager_withManager_resetsThenReleasesOnceAndFo
 
 void ResetFromDestructor() { ZAVFmtMementoServices::ResetManager(); }
 
-TEST_F(MementoServicesTest, ResetManager_calledAgainWhileManagerGoes_resetsAndReleasesOnce) {
+TEST_F(MementoServices, ResetManager_calledAgainWhileManagerGoes_resetsAndReleasesOnce) {
   ASSERT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 0), S_OK);
   SetDestructionHook(MementoFactoryImpl, ResetFromDestructor);
   ZAVFmtMementoServices::ResetManager();
@@ -320,7 +320,7 @@ TEST_F(MementoServicesTest, ResetManager_calledAgainWhileManagerGoes_resetsAndRe
   EXPECT_EQ(Count(MementoFactoryImpl).destructions, 1);
 }
 
-TEST(MementoServicesAssignment, Assignments_returnTheObject) {
+TEST_F(MementoServices, Assignment_copyOrMove_returnsTheObject) {
   ZAVFmtMementoServices a, b;
   EXPECT_EQ(&(a = b), &a);
   EXPECT_EQ(&(a = std::move(b)), &a);

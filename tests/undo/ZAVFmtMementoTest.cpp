@@ -7,8 +7,11 @@
 
 namespace {
 
+using ZAVFmtTest::ZAVFmtLoggingOwner;
+using ZAVFmtTest::ZAVFmtTestMemento;
+
 // An owner whose reference count the test reads; released at the end.
-class MementoTest : public testing::Test {
+class Memento : public testing::Test {
 protected:
   void SetUp() override {
     owner = new ZAVBaseUnknown;
@@ -27,7 +30,7 @@ protected:
   ZAVBaseUnknown* other = nullptr;
 };
 
-TEST_F(MementoTest, Constructor_withOwner_holdsOneReferenceUntilDestroyed) {
+TEST_F(Memento, Constructor_withOwner_holdsOneReferenceUntilDestroyed) {
   auto* memento = new ZAVFmtTestMemento(owner);
   EXPECT_EQ(owner->GetReferenceCount(), 2u);
   EXPECT_EQ(memento->GetOwner(), owner);
@@ -37,7 +40,7 @@ TEST_F(MementoTest, Constructor_withOwner_holdsOneReferenceUntilDestroyed) {
   EXPECT_EQ(owner->GetReferenceCount(), 1u);
 }
 
-TEST_F(MementoTest, Constructor_nullOwner_holdsNothing) {
+TEST_F(Memento, Constructor_nullOwner_holdsNothing) {
   ZAVFmtTestMemento memento(nullptr);
   EXPECT_EQ(memento.GetOwner(), nullptr);
   EXPECT_EQ(memento.IsUndone(), 0);
@@ -48,7 +51,7 @@ TEST_F(MementoTest, Constructor_nullOwner_holdsNothing) {
   EXPECT_EQ(assigned.GetOwner(), nullptr);
 }
 
-TEST_F(MementoTest, CopyConstructor_takesReferenceOfItsOwnAndCopiesState) {
+TEST_F(Memento, CopyConstructor_withOwner_takesAReferenceOfItsOwnAndCopiesTheState) {
   {
     ZAVFmtTestMemento original(owner);
     original.SetState(-4);
@@ -60,7 +63,7 @@ TEST_F(MementoTest, CopyConstructor_takesReferenceOfItsOwnAndCopiesState) {
   EXPECT_EQ(owner->GetReferenceCount(), 1u);
 }
 
-TEST_F(MementoTest, CopyAssignment_movesReferenceToOtherOwnerAndCopiesState) {
+TEST_F(Memento, CopyAssignment_ofAnotherOwner_movesTheReferenceToItAndCopiesTheState) {
   {
     ZAVFmtTestMemento target(owner);
     ZAVFmtTestMemento source(other);
@@ -78,7 +81,7 @@ TEST_F(MementoTest, CopyAssignment_movesReferenceToOtherOwnerAndCopiesState) {
   EXPECT_EQ(other->GetReferenceCount(), 1u);
 }
 
-TEST_F(MementoTest, CopyAssignment_takesNewReferenceBeforeGivingBackOld) {
+TEST_F(Memento, CopyAssignment_ofAnotherOwner_takesTheNewReferenceBeforeGivingBackTheOld) {
   std::vector<std::string> log;
   auto* first = new ZAVFmtLoggingOwner("first", log);
   auto* second = new ZAVFmtLoggingOwner("second", log);
@@ -94,7 +97,7 @@ TEST_F(MementoTest, CopyAssignment_takesNewReferenceBeforeGivingBackOld) {
   second->Release();
 }
 
-TEST_F(MementoTest, CopyAssignment_toItself_changesNothing) {
+TEST_F(Memento, CopyAssignment_toItself_changesNothing) {
   std::vector<std::string> log;
   auto* logged = new ZAVFmtLoggingOwner("owner", log);
   ASSERT_NE(logged, nullptr);
@@ -120,7 +123,7 @@ public:
   ZAVFmtTestMemento* inner;
 };
 
-TEST_F(MementoTest, CopyAssignment_fromMementoInsideOwnerReleased_copiesBeforeRelease) {
+TEST_F(Memento, CopyAssignment_fromMementoInsideOwnerReleased_copiesBeforeRelease) {
   auto* holder = new Holder(other);
   ASSERT_NE(holder, nullptr);
   ZAVFmtTestMemento target(holder);
@@ -133,7 +136,7 @@ TEST_F(MementoTest, CopyAssignment_fromMementoInsideOwnerReleased_copiesBeforeRe
   EXPECT_EQ(other->GetReferenceCount(), 1u);
 }
 
-TEST_F(MementoTest, SetState_anyNonZero_isUndone) {
+TEST_F(Memento, SetState_anyNonZero_isUndone) {
   struct Row {
     short state;
     unsigned char undone;

@@ -10,9 +10,9 @@
 
 namespace {
 
-using namespace ZAVFmtTestDoubles;
+using namespace ZAVFmtTest;
 
-using RepAccessServicesTest = ZAVFmtManagersTest;
+using RepAccessServices = ManagersFixture;
 
 struct KindRow {
   int kind;
@@ -30,7 +30,7 @@ LateType OtherManager(LateType type) {
   return type == RepManagerServicesImpl ? RepManagerServicesMemoryImpl : RepManagerServicesImpl;
 }
 
-TEST_F(RepAccessServicesTest, GetManager_eachKind_instantiatesItsLateTypeOnce) {
+TEST_F(RepAccessServices, GetManager_eachKind_instantiatesItsLateTypeOnce) {
   for (const KindRow& row : KindTable) {
     SCOPED_TRACE(testing::Message() << "kind " << row.kind);
     ZAVFmtEnvironment::SetEnvironment(static_cast<ZAVFmtEnvir>(row.kind));
@@ -47,13 +47,13 @@ TEST_F(RepAccessServicesTest, GetManager_eachKind_instantiatesItsLateTypeOnce) {
   }
 }
 
-TEST_F(RepAccessServicesTest, ResetManager_withoutManager_doesNothing) {
+TEST_F(RepAccessServices, ResetManager_withoutManager_doesNothing) {
   ZAVFmtRepAccessServices::ResetManager();
   ZAVFmtRepAccessServices::ResetManager();
   EXPECT_EQ(AllCreations(), 0);
 }
 
-TEST_F(RepAccessServicesTest, ResetManager_withManager_releasesOnceAndNextGetMakesNew) {
+TEST_F(RepAccessServices, ResetManager_withManager_releasesOnceAndNextGetMakesNew) {
   ZAVIFmtRepManagerServices* first = ZAVFmtRepAccessServices::GetManager();
   ASSERT_NE(first, nullptr);
   first->AddRef();  // kept alive, so that the new manager cannot take its address
@@ -70,7 +70,7 @@ TEST_F(RepAccessServicesTest, ResetManager_withManager_releasesOnceAndNextGetMak
   EXPECT_EQ(Alive(RepManagerServicesImpl), 1);
 }
 
-TEST_F(RepAccessServicesTest, SetEnvironment_anyKind_dropsManager) {
+TEST_F(RepAccessServices, SetEnvironment_anyKind_dropsManager) {
   for (const KindRow& row : KindTable) {
     SCOPED_TRACE(testing::Message() << "kind " << row.kind);
     ZAVFmtEnvironment::SetEnvironment(static_cast<ZAVFmtEnvir>(row.kind));
@@ -88,7 +88,7 @@ TEST_F(RepAccessServicesTest, SetEnvironment_anyKind_dropsManager) {
   }
 }
 
-TEST_F(RepAccessServicesTest, SetEnvironment_otherKind_nextGetMakesManagerOfNewKind) {
+TEST_F(RepAccessServices, SetEnvironment_otherKind_nextGetMakesManagerOfNewKind) {
   ASSERT_NE(ZAVFmtRepAccessServices::GetManager(), nullptr);
   ZAVFmtEnvironment::SetEnvironment(FmtEnvirServant);
   EXPECT_EQ(Alive(RepManagerServicesImpl), 0);
@@ -100,7 +100,7 @@ TEST_F(RepAccessServicesTest, SetEnvironment_otherKind_nextGetMakesManagerOfNewK
   EXPECT_STREQ(ZAVFmtRepAccessServices::GetManager()->IsA(), Name(RepManagerServicesImpl));
 }
 
-TEST_F(RepAccessServicesTest, GetManager_lateTypeCannotBeMade_returnsNullAndRetries) {
+TEST_F(RepAccessServices, GetManager_lateTypeCannotBeMade_returnsNullAndRetries) {
   enum class Failure { Withdrawn, LacksInterface, CreationThrows };
   for (Failure failure : {Failure::Withdrawn, Failure::LacksInterface, Failure::CreationThrows}) {
     for (const KindRow& row : {KindTable[0], KindTable[1]}) {
@@ -129,7 +129,7 @@ ZAVIFmtRepManagerServices* dying = nullptr;
 ZAVIFmtRepManagerServices* handedOutWhileDying = nullptr;
 void AskForManager() { handedOutWhileDying = ZAVFmtRepAccessServices::GetManager(); }
 
-TEST_F(RepAccessServicesTest, ResetManager_managerAsksForManagerWhileGoing_neverGetsItself) {
+TEST_F(RepAccessServices, ResetManager_managerAsksForManagerWhileGoing_neverGetsItself) {
   dying = ZAVFmtRepAccessServices::GetManager();
   ASSERT_NE(dying, nullptr);
   SetDestructionHook(RepManagerServicesImpl, AskForManager);
@@ -140,7 +140,7 @@ TEST_F(RepAccessServicesTest, ResetManager_managerAsksForManagerWhileGoing_never
   EXPECT_EQ(ZAVFmtRepAccessServices::GetManager(), handedOutWhileDying) << "the one made meanwhile is kept";
 }
 
-TEST(RepAccessServicesAssignment, Assignments_returnTheObject) {
+TEST_F(RepAccessServices, Assignment_copyOrMove_returnsTheObject) {
   ZAVFmtRepAccessServices a, b;
   EXPECT_EQ(&(a = b), &a);
   EXPECT_EQ(&(a = std::move(b)), &a);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace ZAVFmtTest {
+
 class ZAVFmtTestMemento : public ZAVFmtMemento {
 public:
   explicit ZAVFmtTestMemento(ZAVBaseUnknown* owner) : ZAVFmtMemento(owner) {}
@@ -42,3 +44,5 @@ private:
   std::string _Name;
   std::vector<std::string>& _Log;
 };
+
+}  // namespace ZAVFmtTest

@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-using ZAVUnitsTest::Converter;
-using ZAVUnitsTest::Names;
+using ZAVFmtTest::Converter;
+using ZAVFmtTest::Names;
 
 namespace {
 

@@ -35,7 +35,7 @@ void operator delete[](void* p, std::size_t) noexcept { Free(p); }
 namespace {
 
 using Pair = std::pair<double, double>;
-using ZAVUnitsTest::Names;
+using ZAVFmtTest::Names;
 
 Pair Factors(ZAVFmtUnitConversionTable& table, const char* magnitude) {
   double factor = -7.0, offset = -7.0;
@@ -43,15 +43,15 @@ Pair Factors(ZAVFmtUnitConversionTable& table, const char* magnitude) {
   return {factor, offset};
 }
 
-class UnitConversionTableAllocation : public testing::Test {
+class UnitConversionTable : public testing::Test {
 protected:
-  ~UnitConversionTableAllocation() override { failIn = 0; }
+  ~UnitConversionTable() override { failIn = 0; }
 
-  ZAVIParmDictionary_var _Dictionary = ZAVUnitsTest::MakeDictionary();
+  ZAVIParmDictionary_var _Dictionary = ZAVFmtTest::MakeDictionary();
   ZAVScopedParmDictionary _Scope{_Dictionary};
 };
 
-TEST_F(UnitConversionTableAllocation, Initialize_allocationFails_reportsFailure) {
+TEST_F(UnitConversionTable, Initialize_allocationFails_reportsFailure) {
   for (long nth = 1;; ++nth) {
     ZAVFmtUnitConversionTable table;
     ZAVListValZAVUnicodeString magnitudes = Names({"LEN", "TEMPRTRE"}), units = Names({"y", "C"});
@@ -70,7 +70,7 @@ TEST_F(UnitConversionTableAllocation, Initialize_allocationFails_reportsFailure)
   }
 }
 
-TEST_F(UnitConversionTableAllocation, ComputeFactors_allocationFails_keepsTheCacheAligned) {
+TEST_F(UnitConversionTable, ComputeFactors_allocationFails_keepsTheCacheAligned) {
   for (long nth = 1;; ++nth) {
     ZAVFmtUnitConversionTable table;
     ASSERT_EQ(table.Initialize(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
@@ -96,7 +96,7 @@ TEST_F(UnitConversionTableAllocation, ComputeFactors_allocationFails_keepsTheCac
   }
 }
 
-TEST_F(UnitConversionTableAllocation, GetBaseLists_allocationFails_reportsFailure) {
+TEST_F(UnitConversionTable, GetBaseLists_allocationFails_reportsFailure) {
   ZAVFmtUnitConversionTable table;
   ASSERT_EQ(table.Initialize(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
   ZAVListValZAVUnicodeString magnitudes, units;

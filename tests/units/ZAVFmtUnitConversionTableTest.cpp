@@ -10,7 +10,7 @@
 #include <cmath>
 #include <utility>
 
-using ZAVUnitsTest::Names;
+using ZAVFmtTest::Names;
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
     return {factor, offset};
   }
 
-  ZAVIParmDictionary_var _Dictionary = ZAVUnitsTest::MakeDictionary();
+  ZAVIParmDictionary_var _Dictionary = ZAVFmtTest::MakeDictionary();
   ZAVScopedParmDictionary _Scope{_Dictionary};
   ZAVFmtUnitConversionTable _Table;
 };
@@ -147,7 +147,7 @@ TEST_F(UnitConversionTable, FindFactors_unresolvedMagnitude_failsLeavingOutputsA
   EXPECT_EQ(_Table.ComputeFactors("LEN"), 1);  // the cache was still empty
 }
 
-TEST_F(UnitConversionTable, ComputeFactors_asksForTheDictionaryAfresh) {
+TEST_F(UnitConversionTable, ComputeFactors_afterAChangeOfDictionary_asksForItAfresh) {
   ASSERT_EQ(_Table.Initialize(Names({"LEN"}), Names({"y"})), S_OK);
   {
     ZAVIParmDictionary_var other = ZAVKnowledgeStandIn::NewDictionary();

@@ -10,20 +10,20 @@
 #include <cmath>
 #include <vector>
 
-using ZAVUnitsTest::Bits;
-using ZAVUnitsTest::Converter;
-using ZAVUnitsTest::Names;
+using ZAVFmtTest::Bits;
+using ZAVFmtTest::Converter;
+using ZAVFmtTest::Names;
 
 namespace {
 
 class UnitsConverter : public testing::Test {
 protected:
-  ZAVIParmDictionary_var _Dictionary = ZAVUnitsTest::MakeDictionary();
+  ZAVIParmDictionary_var _Dictionary = ZAVFmtTest::MakeDictionary();
   ZAVScopedParmDictionary _Scope{_Dictionary};
   Converter _Converter;
 };
 
-TEST_F(UnitsConverter, NewConverter_convertsNothingAndSucceeds) {
+TEST_F(UnitsConverter, Convert_beforeAnyBaseUnits_convertsNothingAndSucceeds) {
   std::vector<double> values = {1.5, -2.0, 3.0};
   EXPECT_EQ(_Converter->ConvertFromMKS(values.data(), 3, "LEN"), S_OK);
   EXPECT_EQ(_Converter->ConvertToMKS(values.data(), 3, "NOSUCHMAG"), S_OK);
@@ -129,7 +129,7 @@ TEST_F(UnitsConverter, Convert_arraysOfManyLengths_convertEveryElementOnce) {
 // factor 1 + 2^-30 and offset -(1 + 2^-29): for the value 1 + 2^-30 the
 // rounded product cancels the offset exactly, while a fused multiply-add
 // leaves 2^-60.
-TEST_F(UnitsConverter, ConvertFromMKS_multipliesThenAddsWithoutFusing) {
+TEST_F(UnitsConverter, ConvertFromMKS_affineUnit_multipliesThenAddsWithoutFusing) {
   ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"TEMPRTRE"}), Names({"fused"})), S_OK);
   double factor, offset;
   ASSERT_EQ(_Converter->GetConversionFactorsFromMKS("TEMPRTRE", factor, offset), S_OK);
@@ -144,7 +144,7 @@ TEST_F(UnitsConverter, ConvertFromMKS_multipliesThenAddsWithoutFusing) {
 
 // With the Rankine scale at temperature, 491.67 / 1.8 is 273.15, while
 // 491.67 * (1 / 1.8) is one unit in the last place above.
-TEST_F(UnitsConverter, ConvertToMKS_dividesByTheFactor) {
+TEST_F(UnitsConverter, ConvertToMKS_scaledUnit_dividesByTheFactorNotItsInverse) {
   ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"TEMPRTRE"}), Names({"R"})), S_OK);
   volatile double factor = 1.8;
   ASSERT_NE(491.67 * (1.0 / factor), 273.15);

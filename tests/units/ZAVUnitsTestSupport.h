@@ -3,6 +3,7 @@
 
 #include "ZAVFmtUnitsConverter.h"
 
+#include "ZAVBaseUnknown_var.h"
 #include "ZAVKnowledgeStandIn.h"
 #include "ZAVListValZAVUnicodeString.h"
 
@@ -11,7 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace ZAVUnitsTest {
+namespace ZAVFmtTest {
 
 // Magnitudes, with their exponents of length (0), mass (1), time (2) and
 // temperature (4):
@@ -80,17 +81,12 @@ inline std::uint64_t Bits(double d) {
   return u;
 }
 
-// A converter held by its creator's reference, given back at the end.
-class Converter {
-public:
-  Converter() : _P(new ZAVFmtUnitsConverter) {}
-  ~Converter() { _P->Release(); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ZAVFmtUnitsConverter* operator->() const { return _P; }
-
-private:
-  ZAVFmtUnitsConverter* _P;
+// A new converter, held by its creator's reference and given back at the end.
+struct Converter : ZAVPtr<ZAVFmtUnitsConverter> {
+  Converter() : ZAVPtr(new ZAVFmtUnitsConverter, ZAVAdopt) {}
 };
 
-}  // namespace ZAVUnitsTest
+}  // namespace ZAVFmtTest
+
+// The name these helpers had before they joined the suite's one namespace.
+namespace ZAVUnitsTest = ZAVFmtTest;

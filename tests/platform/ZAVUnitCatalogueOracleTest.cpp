@@ -115,7 +115,7 @@ TEST_F(UnitCatalogue, ConvertFromMKS_everyUnit_agreesWithUdunits) {
   }
 }
 
-TEST_F(UnitCatalogue, ProcessDictionary_holdsEveryRecordAsWritten) {
+TEST_F(UnitCatalogue, ProcessDictionary_everyRecord_isHeldAsWritten) {
   ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
   ZAVIParmDictionary_var dictionary = GetParmDictionary();
   ASSERT_TRUE(dictionary.Get());

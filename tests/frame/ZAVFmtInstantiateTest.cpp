@@ -5,6 +5,7 @@
 
 #include "ZAVCreateInstance.h"
 #include "ZAVDictionary.h"
+#include "ZAVFmtModuleTable.h"
 #include "ZAVStandIn.h"
 #include "ZAVTestComponents.h"
 
@@ -72,7 +73,7 @@ HRESULT FailsWithNothing(IUnknown* outer, ULONG context, const GUID& iid, void**
   return E_NOINTERFACE;
 }
 
-class ZAVFmtInstantiateByClass : public testing::Test {
+class InstantiateByClass : public testing::Test {
 protected:
   void SetUp() override {
     CountedComponent::ResetCounts();
@@ -81,7 +82,7 @@ protected:
   void TearDown() override { ZAVDictionary::Current().WithdrawClass(CLSID_Counted); }
 };
 
-TEST_F(ZAVFmtInstantiateByClass, result_followsTheSignOfTheFactorysResult) {
+TEST_F(InstantiateByClass, CreateInstance_anyFactoryResult_followsItsSign) {
   const struct {
     const char* name;
     ZAVClassFactoryFunction factory;
@@ -116,7 +117,7 @@ TEST_F(ZAVFmtInstantiateByClass, result_followsTheSignOfTheFactorysResult) {
   }
 }
 
-TEST_F(ZAVFmtInstantiateByClass, unknownClass_givesNull) {
+TEST_F(InstantiateByClass, CreateInstance_unknownClass_givesNull) {
   EXPECT_EQ(ZAVFmtInstantiate::Instantiate(CLSID_Unknown, IID_ZAVIFmtParameterSet), nullptr);
   EXPECT_EQ(lastFactoryCall.calls, 0);
 }
@@ -147,8 +148,8 @@ class ThrowingInterfaceCreation : public CountedComponent {
 public:
   static ZAVMetaClass* ClassMetaObject() {
     static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
-        "zavtest::ThrowingInterfaceCreation", ZAVTypeOfClassImplementation, zavtest::Counter::MetaObject(), "ZAVNull",
-        "ZAVTests", sizeof(ThrowingInterfaceCreation));
+        "ZAVFmtTest::ThrowingInterfaceCreation", ZAVTypeOfClassImplementation, ZAVFmtTest::Counter::MetaObject(),
+        "ZAVNull", "ZAVTests", sizeof(ThrowingInterfaceCreation));
     return meta;
   }
   ZAVMetaClass* GetMetaObject() const override { return ClassMetaObject(); }
@@ -163,7 +164,9 @@ ZAVBaseUnknown* CreateThrowingInterfaceCreation() {
   return new ThrowingInterfaceCreation;
 }
 
-class ZAVFmtInstantiateOwnLateTypes : public testing::Test {
+// The library's own rows are run into that dictionary too, so that its
+// components come as a client reaches them.
+class InstantiateByLateType : public testing::Test {
 protected:
   void SetUp() override {
     CountedComponent::ResetCounts();
@@ -175,8 +178,9 @@ protected:
     _Scope.Get().AddLateType("Throwing", CreateThrowing);
     _Scope.Get().AddLateType("ThrowingLookup", CreateThrowingLookup);
     _Scope.Get().AddLateType("ThrowingInterfaceCreation", CreateThrowingInterfaceCreation);
-    _Scope.Get().AddClassInterface(ThrowingInterfaceCreation::ClassMetaObject(), zavtest::Counter::MetaObject(),
+    _Scope.Get().AddClassInterface(ThrowingInterfaceCreation::ClassMetaObject(), ZAVFmtTest::Counter::MetaObject(),
                                    ThrowingInterfaceCreation::CreateBOA, nullptr, 1);
+    for (int position = 1; position <= ZAVFmtTest::TableEntryCount(); ++position) ZAVFmtTest::TableEntry(position)();
   }
   void TearDown() override {
     EXPECT_EQ(ZAVStandIn::LiveComponents(), _Components);
@@ -189,7 +193,7 @@ private:
   long _Allocations = 0;
 };
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_givesTheInterfaceWithOneReferenceAndDropsTheObject) {
+TEST_F(InstantiateByLateType, Instantiate_knownLateType_givesTheInterfaceWithOneReferenceAndDropsTheObject) {
   const long components = ZAVStandIn::LiveComponents();
   ZAVBaseUnknown* result = ZAVFmtInstantiate::Instantiate("Counted", IID_ZAVBaseUnknown);
   ASSERT_NE(result, nullptr);
@@ -201,7 +205,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_givesTheInterfaceWithOneRefere
   EXPECT_EQ(CountedComponent::Destroyed, 1);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_withoutTheInterface_givesNullAndDropsTheImplementation) {
+TEST_F(InstantiateByLateType, Instantiate_withoutTheInterface_givesNullAndDropsTheImplementation) {
   EXPECT_EQ(ZAVFmtInstantiate::Instantiate("Counted", IID_ZAVIFmtParameterSet), nullptr);
   EXPECT_EQ(creations, 1);
   EXPECT_EQ(CountedComponent::Destroyed, 1);
@@ -209,7 +213,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_withoutTheInterface_givesNullA
   EXPECT_EQ(creations, 2);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_ofAnUnknownLateType_givesNull) {
+TEST_F(InstantiateByLateType, Instantiate_ofAnUnknownLateType_givesNull) {
   for (const char* lateType : {"ZAVFmtNoSuchType", "counted", "", static_cast<const char*>(nullptr)}) {
     SCOPED_TRACE(lateType ? lateType : "null");
     EXPECT_EQ(ZAVFmtInstantiate::Instantiate(lateType, IID_ZAVBaseUnknown), nullptr);
@@ -218,7 +222,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_ofAnUnknownLateType_givesNull)
   EXPECT_EQ(creations, 0);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_whenTheObjectCannotBeAllocated_givesNull) {
+TEST_F(InstantiateByLateType, Instantiate_whenTheObjectCannotBeAllocated_givesNull) {
   ZAVStandIn::FailAllocation(1);
   EXPECT_EQ(ZAVFmtInstantiate::Instantiate("Counted", IID_ZAVBaseUnknown), nullptr);
   ZAVStandIn::FailAllocation(1);
@@ -226,23 +230,23 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_whenTheObjectCannotBeAllocated
   EXPECT_EQ(creations, 0);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesAnExceptionOfTheCreationOnAndReturnsTheStorage) {
+TEST_F(InstantiateByLateType, Instantiate_whenTheCreationThrows_passesTheExceptionOnAndReturnsTheStorage) {
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", "second", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_EQ(creations, 2);
 }
 
 // The fixture's tear-down checks that no component and no allocation is left.
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesAnExceptionOfTheLookupOnAndReleasesEverything) {
+TEST_F(InstantiateByLateType, Instantiate_lookupThrows_passesItOnAndReleasesEverything) {
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("ThrowingLookup", IID_ZAVBaseUnknown), std::runtime_error);
-  EXPECT_THROW(ZAVFmtInstantiate::Instantiate("ThrowingInterfaceCreation", "second", zavtest::IID_Counter),
+  EXPECT_THROW(ZAVFmtInstantiate::Instantiate("ThrowingInterfaceCreation", "second", ZAVFmtTest::IID_Counter),
                std::bad_alloc);
   EXPECT_EQ(creations, 2);
   EXPECT_EQ(CountedComponent::Constructed, 2);
   EXPECT_EQ(CountedComponent::Destroyed, 2);
 }
 
-TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesTheSecondNameOn) {
+TEST_F(InstantiateByLateType, Instantiate_withASecondName_passesItOn) {
   const struct {
     const char* name;
     ZAVBaseUnknown* (*instantiate)();
@@ -269,7 +273,7 @@ TEST_F(ZAVFmtInstantiateOwnLateTypes, Instantiate_passesTheSecondNameOn) {
 }
 
 // The library's own components, as a client reaches them.
-TEST(ZAVFmtInstantiate, libraryComponents_comeByLateTypeWithTheirInterfaces) {
+TEST_F(InstantiateByLateType, Instantiate_libraryComponents_comeByLateTypeWithTheirInterfaces) {
   const long components = ZAVStandIn::LiveComponents();
   const long allocations = ZAVStandIn::LiveAllocations();
   {
