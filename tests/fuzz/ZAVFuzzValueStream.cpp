@@ -1,0 +1,134 @@
+// Fuzzes the units tool's reading of its input: any bytes, as lines of
+// blank-separated values, through ConvertStream, against a model that splits
+// the lines itself, reads each value with ParseValue, converts it on its own
+// and expects the lines before the first bad one, each whole, and nothing
+// after.
+#include "ZAVFmtValueStream.h"
+
+#include "ZAVFmtInstantiate.h"
+
+#include "ZAVFuzzInput.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> Split(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > start) tokens.push_back(line.substr(start, i - start));
+  }
+  return tokens;
+}
+
+struct Setup {
+  ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
+  Setup() {
+    ZAVListValZAVUnicodeString magnitudes, units;
+    for (const char* m : {"LENGTH", "MASS", "TEMPRTRE"}) magnitudes.Append(ZAVUnicodeString(m));
+    for (const char* u : {"mm", "t", "degF"}) units.Append(ZAVUnicodeString(u));
+    ZAVFUZZ_CHECK(converter->SetBaseMagnitudesUnits(magnitudes, units) == S_OK);
+  }
+};
+
+std::string ReadAll(std::FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Setup setup;  // kept for the process, as the tool keeps its converter for its run
+  if (size == 0) return 0;
+  using ZAVFmtUnitsTool::Direction;
+  const Direction direction = data[0] % 3 == 0   ? Direction::FromMKS
+                              : data[0] % 3 == 1 ? Direction::ToMKS
+                                                 : Direction::None;
+  const char* const magnitudes[] = {"LENGTH", "TEMPRTRE", "FORCE", "NODIM"};
+  const ZAVUnicodeString magnitude(magnitudes[(data[0] / 3) % 4]);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  std::FILE* in = std::tmpfile();
+  std::FILE* out = std::tmpfile();
+  ZAVFUZZ_CHECK(in && out);
+  std::fwrite(text.data(), 1, text.size(), in);
+  std::rewind(in);
+  auto* diagnostics = static_cast<ZAVIFmtDiagnosticSet*>(
+      ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));
+  ZAVFUZZ_CHECK(diagnostics != nullptr);
+  const ZAVFmtUnitsTool::StreamSummary summary =
+      ZAVFmtUnitsTool::ConvertStream(in, out, *setup.converter, direction, magnitude, *diagnostics);
+  std::fflush(out);
+  const std::string written = ReadAll(out);
+  std::fclose(in);
+  std::fclose(out);
+
+  // The model: lines split at newlines, a last one without a newline included.
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  long long firstBad = 0, bad = 0;
+  std::string expected;
+  bool convertFailed = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::vector<double> values;
+    bool good = true;
+    for (std::string_view token : Split(lines[i])) {
+      double v = 0;
+      if (ZAVFmtUnitsTool::ParseValue(token, v) != ZAVFmtUnitsTool::ParseResult::Number) good = false;
+      values.push_back(v);
+    }
+    if (!good) {
+      ++bad;
+      if (!firstBad) firstBad = static_cast<long long>(i) + 1;
+      continue;
+    }
+    if (firstBad) continue;
+    std::string line;
+    for (double v : values) {
+      HRESULT hr = S_OK;
+      if (direction == Direction::FromMKS) hr = setup.converter->ConvertFromMKS(&v, 1, magnitude);
+      if (direction == Direction::ToMKS) hr = setup.converter->ConvertToMKS(&v, 1, magnitude);
+      if (FAILED(hr)) convertFailed = true;
+      if (!line.empty()) line += ' ';
+      ZAVFmtUnitsTool::AppendValue(line, v);
+    }
+    expected += line;
+    expected += '\n';
+  }
+
+  ZAVFUZZ_CHECK(!summary.readFailed && !summary.writeFailed);
+  ZAVFUZZ_CHECK(summary.lines == static_cast<long long>(lines.size()));
+  ZAVFUZZ_CHECK(summary.firstBadLine == firstBad);
+  ZAVFUZZ_CHECK(summary.badLines == bad);
+  if (convertFailed) {
+    // A magnitude the converter cannot resolve: the run ends at the first
+    // line with a value, having written only whole lines before it.
+    ZAVFUZZ_CHECK(summary.convertFailed);
+    ZAVFUZZ_CHECK(expected.compare(0, written.size(), written) == 0);
+  } else {
+    ZAVFUZZ_CHECK(!summary.convertFailed);
+    ZAVFUZZ_CHECK(summary.linesWritten == (firstBad ? firstBad - 1 : static_cast<long long>(lines.size())));
+    ZAVFUZZ_CHECK(written == expected);
+  }
+  diagnostics->Release();
+  return 0;
+}
