@@ -1,5 +1,6 @@
-// Fuzzes the units tool's reading of its input: any bytes, as lines of
-// blank-separated values, through ConvertStream, against a model that splits
+// Fuzzes the units tool's reading of its input: any bytes (now and then
+// repeated past a megabyte), as lines of blank-separated values, through
+// ConvertStream, against a model that splits
 // the lines itself, reads each value with ParseValue, converts it on its own
 // and expects the lines before the first bad one, each whole, and nothing
 // after.
@@ -60,7 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  : Direction::None;
   const char* const magnitudes[] = {"LENGTH", "TEMPRTRE", "FORCE", "NODIM"};
   const ZAVUnicodeString magnitude(magnitudes[(data[0] / 3) % 4]);
-  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // Now and then the text is repeated past the tool's block of a megabyte,
+  // so that lines straddle blocks.
+  std::string repeated(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] >= 252 && !repeated.empty()) {
+    const std::string once = repeated;
+    while (repeated.size() <= (std::size_t(1) << 20)) repeated += once;
+  }
+  const std::string_view text(repeated);
 
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
