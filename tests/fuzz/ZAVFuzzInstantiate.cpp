@@ -25,7 +25,7 @@ constexpr unsigned kFaults = zavfuzz::Kinds(zavfuzz::FaultKind::PlatformAllocato
 struct LateTypeCase {
   const char* name;
   const char* implementation;  // the class name of what it makes; null when nothing
-  const GUID* interface;       // the one interface it implements
+  const GUID* implemented;     // the one interface it implements
 };
 const LateTypeCase LateTypes[] = {
     {"ZAVFmtDiagnosticSet", "ZAVFmtDiagnosticSet", &IID_ZAVIFmtDiagnosticSet},
@@ -45,7 +45,7 @@ void InstantiateOp(zavfuzz::Input& in) {
   const GUID& iid = *Interfaces[in.Byte() % (sizeof Interfaces / sizeof Interfaces[0])];
   const int form = in.Byte() % 3;
   const bool offered =
-      type.implementation && (&iid == type.interface || iid == IID_ZAVBaseUnknown || iid == IID_IUnknown);
+      type.implementation && (&iid == type.implemented || iid == IID_ZAVBaseUnknown || iid == IID_IUnknown);
   ZAVBaseUnknown* made = nullptr;
   bool threw = false, hit;
   {
