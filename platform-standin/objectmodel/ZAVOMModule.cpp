@@ -25,15 +25,14 @@ std::atomic<bool> held{false};
 thread_local bool running = false;
 thread_local long registrationsMade = 0;  // by the registration functions this thread runs
 
-// Runs one registration function; true when it made its registration. One
-// that threw, or made none because it could not (memory running out, say),
-// has not run.
+// Runs one registration function; true when it made its registration, also
+// if it threw afterwards, so that nothing is registered twice. One that made
+// none (it could not: memory ran out, say, or it threw first) has not run.
 bool RunEntry(ZAVOMRegistrationFunction entry) noexcept {
   const long before = registrationsMade;
   try {
     entry();
   } catch (...) {
-    return false;
   }
   return registrationsMade != before;
 }

@@ -24,12 +24,13 @@ struct ZAVOMModuleInfo {
 // into the process's own dictionary. So a library's static initialisation
 // never depends on another's, and metaclasses may be asked for before their
 // registration has run. A registration function has run once it has made a
-// registration through ZAVFillDictionary; one that made none (it could not:
-// memory ran out, say) or that threw has not, and it runs again at the next
-// consultation, the entries after it waiting for it so that registrations
-// keep table order. Each entry that has run is never run again, and the
-// module counts as registered once its whole table has run. Trivially destructible on purpose: a record is never
-// torn down while the process runs.
+// registration through ZAVFillDictionary, whether it then returns or throws;
+// one that made none (it could not: memory ran out, say, or it threw first)
+// has not, and it runs again at the next consultation, the entries after it
+// waiting for it so that registrations keep table order. An entry that has
+// run never runs again, and the module counts as registered once its whole
+// table has run. Trivially destructible on purpose: a record is never torn
+// down while the process runs.
 class ZAVPLATFORM_API ZAVOMModule {
 public:
   explicit ZAVOMModule(const ZAVOMModuleInfo& info);
