@@ -26,14 +26,19 @@ public:
   // The magnitude's factor and offset, from the cache or computed and cached.
   // E_FAIL, with both left as they were and the cache unchanged, for a
   // magnitude the dictionary does not resolve.
-  // In line in the converter's conversions: a cache hit costs no call.
+  // In line in the converter's conversions: a request for the magnitude found
+  // last costs one comparison of names and no call; any other is looked up
+  // in the cache from its first entry, then in the dictionary.
   __attribute__((always_inline)) HRESULT FindFactors(const ZAVUnicodeString& magnitude, double& factor,
                                                      double& offset) {
-    int p = _CachedMagnitudes.Locate(magnitude, 1);
-    if (p == 0) return FindUncachedFactors(magnitude, factor, offset);
-    factor = _CachedFactors[p];
-    offset = _CachedOffsets[p];
-    return S_OK;
+    const int p = _Last.position;
+    // The test of p makes the list's own check of the position redundant.
+    if (p >= 1 && p <= _CachedMagnitudes.Size() && _CachedMagnitudes[p] == magnitude) {
+      factor = _Last.factor;
+      offset = _Last.offset;
+      return S_OK;
+    }
+    return FindOtherFactors(magnitude, factor, offset);
   }
   // Computes and caches the magnitude's factor and offset; the 1-based
   // position of the new cache entry, or 0 when nothing was cached.
@@ -43,7 +48,7 @@ public:
   HRESULT GetBaseLists(ZAVListValZAVUnicodeString& magnitudes, ZAVListValZAVUnicodeString& units) const;
 
 private:
-  HRESULT FindUncachedFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset);
+  HRESULT FindOtherFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset);
   int AppendToCache(const ZAVUnicodeString& magnitude, double factor, double offset);
 
   double _Scales[10];
@@ -53,4 +58,13 @@ private:
   ZAVRawColldouble _CachedOffsets;
   ZAVListValZAVUnicodeString _BaseMagnitudes;
   ZAVListValZAVUnicodeString _BaseUnits;
+  // The cache entry found last: its position, with its factor and offset
+  // side by side. Position 0 before the first request and whenever the cache
+  // has been emptied, which would give the position to another name.
+  struct Entry {
+    int position;
+    double factor;
+    double offset;
+  };
+  Entry _Last;
 };
