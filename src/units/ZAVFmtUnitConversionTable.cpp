@@ -66,20 +66,6 @@ HRESULT ZAVFmtUnitConversionTable::Initialize(const ZAVListValZAVUnicodeString& 
   }
 }
 
-HRESULT ZAVFmtUnitConversionTable::FindOtherFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset) {
-  int p = _CachedMagnitudes.Locate(magnitude, 1);
-  if (p == 0) p = ComputeFactors(magnitude);
-  if (p == 0) return E_FAIL;
-  try {
-    _Last = Entry{p, _CachedFactors[p], _CachedOffsets[p]};
-  } catch (...) {  // not reached: the three columns are as long as each other
-    return E_FAIL;
-  }
-  factor = _Last.factor;
-  offset = _Last.offset;
-  return S_OK;
-}
-
 int ZAVFmtUnitConversionTable::ComputeFactors(const ZAVUnicodeString& magnitude) {
   double factor = 1.0;
   double offset = 0.0;

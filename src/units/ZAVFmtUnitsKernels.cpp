@@ -69,7 +69,8 @@ Features ReadFeatures() noexcept {
   const bool zmmState = ymmState && (xcr0 & 0xE0u) == 0xE0u;
   if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return features;
   features.avx2 = ymmState && ((ebx >> 5) & 1u);
-  features.avx512f = zmmState && ((ebx >> 16) & 1u);
+  // The AVX-512F loop uses AVX2 vectors for its first and last elements.
+  features.avx512f = features.avx2 && zmmState && ((ebx >> 16) & 1u);
   return features;
 }
 
@@ -79,10 +80,9 @@ const Features& MachineFeatures() noexcept {
 }
 
 // The element operations of the vector paths, each in a scalar form (for the
-// AVX2 path's elements before the first 32-byte boundary and after the last
-// full vector), an AVX2 and an AVX-512F form, and a masked AVX-512F form
-// that computes only the lanes of the mask: the others raise no
-// floating-point exception. Every operation is rounded on its own.
+// elements before the first 32-byte boundary and after the last full
+// vector), an AVX2 and an AVX-512F form. Every operation is rounded on its
+// own.
 struct FromMKSOp {
   static double Scalar(double x, double factor, double offset) {
     double scaled = factor * x;
@@ -93,9 +93,6 @@ struct FromMKSOp {
   }
   ZAVFMT_TARGET_AVX512 static __m512d Vector(__m512d x, __m512d factor, __m512d offset) {
     return _mm512_add_pd(_mm512_mul_pd(factor, x), offset);
-  }
-  ZAVFMT_TARGET_AVX512 static __m512d Masked(__mmask8 m, __m512d x, __m512d factor, __m512d offset) {
-    return _mm512_maskz_add_pd(m, _mm512_maskz_mul_pd(m, factor, x), offset);
   }
 };
 
@@ -110,9 +107,6 @@ struct ScaleOp {  // by an exact reciprocal
   ZAVFMT_TARGET_AVX512 static __m512d Vector(__m512d x, __m512d reciprocal, __m512d offset) {
     return _mm512_mul_pd(_mm512_sub_pd(x, offset), reciprocal);
   }
-  ZAVFMT_TARGET_AVX512 static __m512d Masked(__mmask8 m, __m512d x, __m512d reciprocal, __m512d offset) {
-    return _mm512_maskz_mul_pd(m, _mm512_maskz_sub_pd(m, x, offset), reciprocal);
-  }
 };
 
 struct DivideOp {
@@ -125,9 +119,6 @@ struct DivideOp {
   }
   ZAVFMT_TARGET_AVX512 static __m512d Vector(__m512d x, __m512d factor, __m512d offset) {
     return _mm512_div_pd(_mm512_sub_pd(x, offset), factor);
-  }
-  ZAVFMT_TARGET_AVX512 static __m512d Masked(__mmask8 m, __m512d x, __m512d factor, __m512d offset) {
-    return _mm512_maskz_div_pd(m, _mm512_maskz_sub_pd(m, x, offset), factor);
   }
 };
 
@@ -175,42 +166,45 @@ ZAVFMT_TARGET_AVX2 void ToMKSAVX2(double* values, std::size_t count, double fact
     AVX2Loop<DivideOp>(values, count, factor, offset);
 }
 
-// The AVX-512F loop: the elements before the first 64-byte boundary and
-// those after the last full vector each take one masked vector operation, so
-// that the body loads whole cache lines; the masked loads and stores touch
-// no byte outside the array. Four vectors at a time, then one. As in the
-// AVX2 loop, nothing is spilled: 64-bit Windows would not align a 64-byte
-// slot either.
+// The AVX-512F loop. The elements before the first 64-byte boundary, one by
+// one up to a 32-byte boundary and then as one AVX2 vector, so that the body
+// loads whole cache lines; then four vectors at a time, then one; the last
+// elements as an AVX2 vector and one by one. No masked operation: a
+// load from a masked store is not forwarded from the store buffer, and an
+// array converted twice in a row would wait for it. As in the AVX2 loop,
+// nothing is spilled: 64-bit Windows would not align a 64-byte slot either.
 template <class Op>
 ZAVFMT_TARGET_AVX512 inline __attribute__((always_inline)) void AVX512Loop(double* values, std::size_t count, double a,
                                                                            double b) noexcept {
-  const __m512d va = _mm512_set1_pd(a), vb = _mm512_set1_pd(b);
+  const __m256d ya = _mm256_set1_pd(a), yb = _mm256_set1_pd(b);
   std::size_t i = 0;
   std::uintptr_t address = reinterpret_cast<std::uintptr_t>(values);
   if (address % alignof(double) == 0) {
     std::size_t head = (64 - address % 64) % 64 / sizeof(double);
     if (head > count) head = count;
-    if (head != 0) {
-      __mmask8 m = static_cast<__mmask8>((1u << head) - 1u);
-      _mm512_mask_storeu_pd(values, m, Op::Masked(m, _mm512_maskz_loadu_pd(m, values), va, vb));
-      i = head;
+    for (; i < head % 4; ++i) values[i] = Op::Scalar(values[i], a, b);
+    if (head - i >= 4) {
+      _mm256_storeu_pd(values + i, Op::Vector(_mm256_loadu_pd(values + i), ya, yb));
+      i += 4;
     }
   }
+  const __m512d za = _mm512_set1_pd(a), zb = _mm512_set1_pd(b);
   for (; i + 32 <= count; i += 32) {
     __m512d x0 = _mm512_loadu_pd(values + i);
     __m512d x1 = _mm512_loadu_pd(values + i + 8);
     __m512d x2 = _mm512_loadu_pd(values + i + 16);
     __m512d x3 = _mm512_loadu_pd(values + i + 24);
-    _mm512_storeu_pd(values + i, Op::Vector(x0, va, vb));
-    _mm512_storeu_pd(values + i + 8, Op::Vector(x1, va, vb));
-    _mm512_storeu_pd(values + i + 16, Op::Vector(x2, va, vb));
-    _mm512_storeu_pd(values + i + 24, Op::Vector(x3, va, vb));
+    _mm512_storeu_pd(values + i, Op::Vector(x0, za, zb));
+    _mm512_storeu_pd(values + i + 8, Op::Vector(x1, za, zb));
+    _mm512_storeu_pd(values + i + 16, Op::Vector(x2, za, zb));
+    _mm512_storeu_pd(values + i + 24, Op::Vector(x3, za, zb));
   }
-  for (; i + 8 <= count; i += 8) _mm512_storeu_pd(values + i, Op::Vector(_mm512_loadu_pd(values + i), va, vb));
-  if (i < count) {
-    __mmask8 m = static_cast<__mmask8>((1u << (count - i)) - 1u);
-    _mm512_mask_storeu_pd(values + i, m, Op::Masked(m, _mm512_maskz_loadu_pd(m, values + i), va, vb));
+  for (; i + 8 <= count; i += 8) _mm512_storeu_pd(values + i, Op::Vector(_mm512_loadu_pd(values + i), za, zb));
+  if (count - i >= 4) {
+    _mm256_storeu_pd(values + i, Op::Vector(_mm256_loadu_pd(values + i), ya, yb));
+    i += 4;
   }
+  for (; i < count; ++i) values[i] = Op::Scalar(values[i], a, b);
 }
 
 ZAVFMT_TARGET_AVX512 void FromMKSAVX512(double* values, std::size_t count, double factor, double offset) noexcept {
