@@ -213,6 +213,25 @@ void BM_ThreeValues_Converter(benchmark::State& state, bool fromMKS, bool inTurn
   if (ZAVKnowledgeStandIn::Calls() != calls) state.SkipWithError("a cache hit called the knowledge layer");
 }
 
+// The lookup alone, as in BM_ThreeValues_Converter: the factors of the last
+// magnitude cached, or of each in turn.
+void BM_Factors_Converter(benchmark::State& state, bool inTurn) {
+  Converter converter("degC");
+  const std::size_t cached = static_cast<std::size_t>(state.range(0));
+  std::vector<ZAVUnicodeString> magnitudes;
+  for (std::size_t i = 0; i + 1 < cached; ++i) magnitudes.emplace_back(kCached[i]);
+  magnitudes.emplace_back("TEMPRTRE");
+  double factor, offset;
+  for (const ZAVUnicodeString& m : magnitudes) converter->GetConversionFactorsFromMKS(m, factor, offset);
+  std::size_t next = cached - 1;
+  for (auto _ : state) {
+    if (inTurn && ++next == cached) next = 0;
+    converter->GetConversionFactorsFromMKS(magnitudes[next], factor, offset);
+    benchmark::DoNotOptimize(factor);
+    benchmark::DoNotOptimize(offset);
+  }
+}
+
 // The loops of one path, forced, through the dispatched entry points that
 // the converter calls for four values or more.
 void BM_Path(benchmark::State& state, ZAVFmtUnitsKernels::Path path, bool fromMKS, double factor, double offset) {
@@ -285,6 +304,8 @@ BENCHMARK_CAPTURE(BM_ThreeValues_Converter, ToMKS_last, false, false)
     ->ComputeStatistics("min", Fastest)
     ->Arg(8)
     ->Arg(40);
+BENCHMARK_CAPTURE(BM_Factors_Converter, inTurn, true)->ComputeStatistics("min", Fastest)->Arg(8);
+BENCHMARK_CAPTURE(BM_Factors_Converter, last, false)->ComputeStatistics("min", Fastest)->Arg(8);
 ZAV_PATH(Baseline, baseline);
 ZAV_PATH(AVX2, avx2);
 ZAV_PATH(AVX512, avx512);

@@ -46,7 +46,8 @@ const double kMax = std::numeric_limits<double>::max();
 const double kMin = std::numeric_limits<double>::min();
 const double kTiny = std::numeric_limits<double>::denorm_min();
 
-// Special values, sprinkled among random ones of every exponent.
+// Special values, first each once, then sprinkled among random ones of every
+// exponent.
 std::vector<double> Values(std::size_t count, unsigned seed) {
   const double special[] = {0.0,
                             -0.0,
@@ -68,9 +69,13 @@ std::vector<double> Values(std::size_t count, unsigned seed) {
   std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
   std::uniform_int_distribution<int> exponent(-1074, 1023);
   std::vector<double> values(count);
-  for (double& v : values) {
-    if (random() % 4 == 0)
-      v = special[random() % (sizeof special / sizeof special[0])];
+  const std::size_t kSpecials = sizeof special / sizeof special[0];
+  for (std::size_t i = 0; i < count; ++i) {
+    double& v = values[i];
+    if (i >= 8 && i < 8 + kSpecials)
+      v = special[i - 8];  // each once, after the leading guard (see Check)
+    else if (random() % 4 == 0)
+      v = special[random() % kSpecials];
     else
       v = std::ldexp(mantissa(random), exponent(random));
   }
@@ -113,21 +118,19 @@ struct Mode {
 };
 #endif
 
-// An array of doubles with a known start within a 64-byte line: the test
-// converts count elements from element start of a line-aligned block, and a
-// guard of 8 elements on each side must come out untouched.
+// Room for count elements from element start (0 to 7) of a 64-byte line,
+// with 8 guard elements on each side; Guarded(start) is the first guard.
 class Block {
 public:
-  explicit Block(std::size_t capacity) : _Storage(capacity + 32) {
+  explicit Block(std::size_t count) : _Storage(count + 40) {
     std::uintptr_t address = reinterpret_cast<std::uintptr_t>(_Storage.data());
-    _First = (64 - address % 64) % 64 / sizeof(double) + 8;
+    _Line = (64 - address % 64) % 64 / sizeof(double) + 8;  // a line with 8 elements before it
   }
-  // Element start of a line, preceded by 8 guard elements: the first guard.
-  double* At(std::size_t start) { return _Storage.data() + _First + start - 8; }
+  double* Guarded(std::size_t start) { return _Storage.data() + _Line - 8 + start; }
 
 private:
   std::vector<double> _Storage;
-  std::size_t _First;
+  std::size_t _Line;
 };
 
 struct Direction {
@@ -136,12 +139,13 @@ struct Direction {
   double (*formula)(double, double, double);
 };
 
-// Converts source[0, count) at element start of a line and compares every
-// element with the formula and the guards with what they held.
+// Converts source[8, 8 + count) at element start of a line, between guards
+// that hold source[0, 8) and source[8 + count, 16 + count), and compares
+// every element with the formula and the guards with what they held.
 void Check(const Direction& d, const std::vector<double>& source, std::size_t count, std::size_t start,
            const Factors& f, unsigned mode) {
-  Block block(count + 8);
-  double* guarded = block.At(start);  // the first guard element
+  Block block(count);
+  double* guarded = block.Guarded(start);
   for (std::size_t i = 0; i < count + 16; ++i) guarded[i] = source[i];
   Mode inMode(mode);
   d.loop(guarded + 8, count, f.factor, f.offset);
