@@ -74,6 +74,50 @@ TEST_F(UnitsConverter, Convert_countZero_stillLooksUpAndCachesTheMagnitude) {
   EXPECT_EQ(ZAVKnowledgeStandIn::Calls(), before);
 }
 
+// Requests repeated and in turn, first ones among them: each magnitude gets
+// its own factors in both directions, and once all are cached no call asks
+// the knowledge layer; a failed request in between changes nothing.
+TEST_F(UnitsConverter, Convert_cachedMagnitudesRepeatedOrInTurn_ownFactorsWithoutKnowledgeCalls) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
+  const struct {
+    const char* magnitude;
+    double factor, offset;
+  } rows[] = {{"LEN", 1e3, 0.0}, {"LEN", 1e3, 0.0},          {"SQR", 1e6, 0.0},          {"LEN", 1e3, 0.0},
+              {"SQR", 1e6, 0.0}, {"TEMPRTRE", 1.0, -273.15}, {"TEMPRTRE", 1.0, -273.15}, {"INVSQR", 1e-6, 0.0},
+              {"LEN", 1e3, 0.0}, {"INVSQR", 1e-6, 0.0}};
+  for (int pass = 1; pass <= 2; ++pass) {
+    long before = ZAVKnowledgeStandIn::Calls();
+    for (const auto& row : rows) {
+      double factor = -7.0, offset = -7.0;
+      ASSERT_EQ(_Converter->GetConversionFactorsFromMKS(row.magnitude, factor, offset), S_OK) << row.magnitude;
+      EXPECT_EQ(factor, row.factor) << row.magnitude;
+      EXPECT_EQ(offset, row.offset) << row.magnitude;
+      for (int count : {3, 8}) {
+        double values[8] = {300.0, -2.0, 0.5, 1e-3, 7.0, 11.0, -0.0, 42.0}, expected[8];
+        for (int i = 0; i < count; ++i) {
+          double scaled = row.factor * values[i];
+          expected[i] = scaled + row.offset;
+        }
+        ASSERT_EQ(_Converter->ConvertFromMKS(values, count, row.magnitude), S_OK);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(Bits(values[i]), Bits(expected[i])) << row.magnitude << count;
+        ASSERT_EQ(_Converter->ConvertToMKS(values, count, row.magnitude), S_OK);
+        for (int i = 0; i < count; ++i) {
+          double shifted = expected[i] - row.offset;
+          EXPECT_EQ(Bits(values[i]), Bits(shifted / row.factor)) << row.magnitude << count;
+        }
+      }
+    }
+    if (pass == 2) {
+      EXPECT_EQ(ZAVKnowledgeStandIn::Calls(), before);
+    }
+  }
+  double factor = -7.0, offset = -7.0, value = 1.0;
+  EXPECT_EQ(_Converter->ConvertFromMKS(&value, 1, "NOSUCHMAG"), E_FAIL);
+  EXPECT_EQ(_Converter->GetConversionFactorsFromMKS("INVSQR", factor, offset), S_OK);
+  EXPECT_EQ(factor, 1e-6);
+  EXPECT_EQ(offset, 0.0);
+}
+
 TEST_F(UnitsConverter, Convert_unresolvedMagnitude_failsLeavingValues) {
   ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
   double values[2] = {1.0, 2.0};
