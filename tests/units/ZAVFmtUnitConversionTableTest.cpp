@@ -107,6 +107,25 @@ TEST_F(UnitConversionTable, Initialize_affineUnit_takesScaleAndOffsetFromItsValu
   EXPECT_EQ(Factors("PERTEMP"), Pair(std::pow(scale, -1.0), 0.0));
 }
 
+// Every magnitude under every set of base units, against the formulas
+// written out: bit for bit, so that a factor or offset worked out another
+// way, however close, fails.
+TEST_F(UnitConversionTable, FindFactors_everyMagnitudeUnderEachBaseSet_givesTheFormulasBitForBit) {
+  for (const ZAVFmtTest::BaseSet& set : ZAVFmtTest::MadeUpBaseSets()) {
+    SCOPED_TRACE(set.name);
+    ZAVFmtUnitConversionTable table;
+    ASSERT_EQ(table.Initialize(ZAVFmtTest::MagnitudesOf(set), ZAVFmtTest::UnitsOf(set)), S_OK);
+    const ZAVFmtTest::Bases bases = ZAVFmtTest::ExpectedBases(_Dictionary, set);
+    for (const char* magnitude : ZAVFmtTest::MadeUpMagnitudes()) {
+      const Pair expected = ZAVFmtTest::ExpectedFactors(_Dictionary, bases, magnitude);
+      double factor = -7.0, offset = -7.0;
+      ASSERT_EQ(table.FindFactors(magnitude, factor, offset), S_OK) << magnitude;
+      EXPECT_TRUE(ZAVFmtTest::SameBits(factor, expected.first)) << magnitude << " factor";
+      EXPECT_TRUE(ZAVFmtTest::SameBits(offset, expected.second)) << magnitude << " offset";
+    }
+  }
+}
+
 TEST_F(UnitConversionTable, Initialize_allExponentsZero_acceptedWithoutChangingABase) {
   ASSERT_EQ(_Table.Initialize(Names({"DIMLESS"}), Names({"one"})), S_OK);
   EXPECT_EQ(Factors("LEN"), Pair(1.0, 0.0));
