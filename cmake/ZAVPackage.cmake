@@ -2,8 +2,10 @@
 # libraries (on Windows the DLLs with their import libraries, and the mingw-w64
 # runtime they need) and zavfmt-units, with two package configurations:
 #   ZAVFmtToolsBase      target ZAVFmtToolsBase::ZAVFmtToolsBase
-#   ZAVPlatformStandIn   target ZAVPlatformStandIn::ZAVPlatformStandIn, found
-#                        by the first as its dependency
+#   ZAVPlatformStandIn   targets ZAVPlatformStandIn::ZAVPlatformStandIn and
+#                        ZAVPlatformStandIn::Testing (the hooks that tests of
+#                        the application's libraries use), found by the first
+#                        as its dependency
 # so that a project's find_package(ZAVFmtToolsBase) and
 # target_link_libraries(... ZAVFmtToolsBase::ZAVFmtToolsBase) build against it.
 include(CMakePackageConfigHelpers)
@@ -13,7 +15,7 @@ set(ZAV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake)
 # Installed libraries find each other, and the tool finds them, where they lie.
 if(NOT WIN32)
   file(RELATIVE_PATH zav_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(ZAVFmtToolsBase PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set_target_properties(ZAVFmtToolsBase ZAVPlatformStandInTesting PROPERTIES INSTALL_RPATH "$ORIGIN")
   if(TARGET zavfmt-units)
     set_target_properties(zavfmt-units PROPERTIES INSTALL_RPATH "$ORIGIN/${zav_bin_to_lib}")
   endif()
@@ -27,9 +29,15 @@ install(DIRECTORY
     ${PROJECT_SOURCE_DIR}/platform-standin/knowledge/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZAVPlatformStandIn
   FILES_MATCHING PATTERN "*.h" PATTERN "ZAVStandInInternal.h" EXCLUDE)
+# The testing part's headers in a folder of their own, which only its target
+# brings.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform-standin/testing/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZAVPlatformStandIn/testing FILES_MATCHING PATTERN "*.h")
 
+set(ZAVPlatformStandIn_TARGETS ZAVPlatformStandIn ZAVPlatformStandInTesting)
+set(ZAVFmtToolsBase_TARGETS ZAVFmtToolsBase)
 foreach(package ZAVPlatformStandIn ZAVFmtToolsBase)
-  install(TARGETS ${package} EXPORT ${package}Targets
+  install(TARGETS ${${package}_TARGETS} EXPORT ${package}Targets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -15,10 +15,10 @@
 #include "ZAVIFmtMementoFactory.h"
 #include "ZAVIFmtParameterSet.h"
 
+#include "ZAVComponentImpl.h"
 #include "ZAVFillDictionary.h"
 #include "ZAVOMModule.h"
 #include "ZAVObjectModel.h"
-#include "ZAVStandIn.h"
 
 #include <cstdio>
 #include <string>
@@ -30,27 +30,18 @@ namespace {
 
 const char* const ManagerNames[] = {"ZAVFmtMementoFactoryImpl", "ZAVFmtMementoFactoryServantUI"};
 
-ZAVBaseUnknown* NoTie() { return nullptr; }
-
 // Keeps the mementos it is given until Reset or its destruction, and undoes
 // the last one on request.
-template <int Kind>
-class ExampleManager final : public ZAVIFmtMementoFactory {
-public:
-  ~ExampleManager() override { Reset(); }
+// Managers alive, counted by the example itself.
+int LiveManagers = 0;
 
-  ZAVMetaClass* GetMetaObject() const override { return MetaObject(); }
-  static ZAVMetaClass* MetaObject() {
-    static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
-        ManagerNames[Kind], ZAVTypeOfClassImplementation, ZAVIFmtMementoFactory::MetaObject(), "ZAVNull",
-        "ZAVFmtExample", sizeof(ExampleManager));
-    return meta;
-  }
-  // The creation function of the late type, and the interface-creation
-  // function that the platform reaches the interface through.
-  static ZAVBaseUnknown* Create() { return new ExampleManager; }
-  static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
-    return ToCreateBOA(object, requester, MetaObject(), IID_ZAVIFmtMementoFactory, NoTie);
+template <int Kind>
+class ExampleManager : public ZAVIFmtMementoFactory {
+public:
+  ExampleManager() { ++LiveManagers; }
+  ~ExampleManager() override {
+    Reset();
+    --LiveManagers;
   }
 
   HRESULT InitFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner) override {
@@ -82,27 +73,44 @@ private:
   std::vector<ZAVFmtMemento*> _History;  // owned
 };
 
-template <int Kind>
+// The two components: their creation functions, metaclasses (named after
+// their late types) and interface-creation functions, written by the
+// platform's component macros.
+class StandardManager final : public ExampleManager<0> {
+  ZAV_DECLARE_COMPONENT(StandardManager);
+};
+class ServantManager final : public ExampleManager<1> {
+  ZAV_DECLARE_COMPONENT(ServantManager);
+};
+ZAV_IMPLEMENT_COMPONENT(StandardManager, ZAVIFmtMementoFactory, ManagerNames[0], "ZAVFmtExample")
+ZAV_IMPLEMENT_COMPONENT(ServantManager, ZAVIFmtMementoFactory, ManagerNames[1], "ZAVFmtExample")
+
+template <class Manager>
 ZAVOMModule* RegisterClass();
-template <int Kind>
+template <class Manager, int Kind>
 ZAVOMModule* RegisterLateType();
 
 // The registration table, between a null start and a null end marker; the
 // platform runs it before its dictionary is next consulted.
 __attribute__((used, section("qelom"))) ZAVOMRegistrationFunction const RegistrationTable[] = {
-    nullptr, RegisterClass<0>, RegisterLateType<0>, RegisterClass<1>, RegisterLateType<1>, nullptr,
+    nullptr,
+    RegisterClass<StandardManager>,
+    RegisterLateType<StandardManager, 0>,
+    RegisterClass<ServantManager>,
+    RegisterLateType<ServantManager, 1>,
+    nullptr,
 };
 ZAVOMModule ModuleRecord(ZAVOMModuleInfo{&RegistrationTable[0], &RegistrationTable[5]});
 
-template <int Kind>
+template <class Manager>
 ZAVOMModule* RegisterClass() {
-  ZAVFillDictionary::Register(ExampleManager<Kind>::MetaObject(), ZAVIFmtMementoFactory::MetaObject(),
-                              ExampleManager<Kind>::CreateBOA, nullptr, 1);
+  ZAVFillDictionary::Register(Manager::MetaObject(), ZAVIFmtMementoFactory::MetaObject(), Manager::CreateBOA, nullptr,
+                              1);
   return &ModuleRecord;
 }
-template <int Kind>
+template <class Manager, int Kind>
 ZAVOMModule* RegisterLateType() {
-  ZAVFillDictionary::RegisterFunctionCreation(ManagerNames[Kind], ExampleManager<Kind>::Create);
+  ZAVFillDictionary::RegisterFunctionCreation(ManagerNames[Kind], Manager::Create);
   return &ModuleRecord;
 }
 
@@ -129,23 +137,24 @@ private:
   double _Before, _After;
 };
 
-}  // namespace
-
-int main() {
+// The client's work; false when a component cannot be had.
+bool Run() {
   // 1. Both components by late type name. Each pointer carries one reference,
-  //    ours to give back with Release.
-  auto* diagnostics = static_cast<ZAVIFmtDiagnosticSet*>(
-      ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));
-  auto* parameters =
-      static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
-  if (!diagnostics || !parameters) return 1;
+  //    ours, that the handles adopt rather than adding one of their own.
+  ZAVPtr<ZAVIFmtDiagnosticSet> diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
+                                               "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                                           ZAVAdopt);
+  ZAVPtr<ZAVIFmtParameterSet> parameters(
+      static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet)),
+      ZAVAdopt);
+  if (!diagnostics || !parameters) return false;
 
   // 2. Steel in MKS, converted into a model in mm, t, s.
-  auto* converter = new ZAVFmtUnitsConverter;  // one reference, ours
+  ZAVPtr<ZAVFmtUnitsConverter> converter(new ZAVFmtUnitsConverter, ZAVAdopt);
   ZAVListValZAVUnicodeString magnitudes, units;
   for (const char* m : {"LENGTH", "MASS", "TIME"}) magnitudes.Append(m);
   for (const char* u : {"mm", "t", "s"}) units.Append(u);
-  if (!converter || FAILED(converter->SetBaseMagnitudesUnits(magnitudes, units))) return 1;
+  if (!converter || FAILED(converter->SetBaseMagnitudesUnits(magnitudes, units))) return false;
   double modulus = 2.1e11, density = 7850.0;  // Pa, kg/m3
   converter->ConvertFromMKS(&modulus, 1, "PRESSURE");
   converter->ConvertFromMKS(&density, 1, "DENSITY");
@@ -169,7 +178,7 @@ int main() {
     parameters->SetRealValue("E", before * 1.01);
     std::printf("  kind %d (%s): E changed, memento recorded\n", static_cast<int>(k.kind), k.name);
     // The memento is no longer ours once handed over.
-    ZAVFmtMementoServices::RecordMemento(new RealValueMemento(parameters, "E", before, before * 1.01), 0);
+    ZAVFmtMementoServices::RecordMemento(new RealValueMemento(parameters.Get(), "E", before, before * 1.01), 0);
     if (LiveMementos == 0) std::printf("    no manager: the library deleted it\n");
     if (k.kind == FmtEnvirNoMemento)
       diagnostics->AddGroupedDiagnostic("a change was recorded without a memento manager", "undo", nullptr, 2);
@@ -186,12 +195,15 @@ int main() {
 
   // 5. Everything given back: the manager with the mementos it holds (and
   //    their references on the parameter set), then our own references.
+  //    Each of ours is the last one: its Release destroys the object and
+  //    answers that no reference is left.
   ZAVFmtMementoServices::ResetManager();
   ZAVFmtEnvironment::SetEnvironment(FmtEnvirStandard);
-  converter->Release();
-  parameters->Release();
-  diagnostics->Release();
-  long alive = ZAVStandIn::LiveComponents();
-  std::printf("components alive at the end: %ld\n", alive);
-  return alive == 0 && LiveMementos == 0 ? 0 : 1;
+  ULONG left = diagnostics.Detach()->Release() + parameters.Detach()->Release() + converter.Detach()->Release();
+  std::printf("components alive at the end: %d\n", static_cast<int>(left) + LiveManagers);
+  return left == 0 && LiveManagers == 0 && LiveMementos == 0;
 }
+
+}  // namespace
+
+int main() { return Run() ? 0 : 1; }

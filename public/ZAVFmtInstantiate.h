@@ -9,6 +9,14 @@
 // Each Instantiate returns the interface asked for with one reference, which
 // the caller owns and gives back with Release, or null. The result may be used
 // directly as a pointer to that interface. No form produces a message.
+//
+// A handle takes the result over with ZAVAdopt (ZAVBaseUnknown_var.h):
+//   ZAVBaseUnknown* p = ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet);
+//   ZAVIFmtParameterSet_var set(static_cast<ZAVIFmtParameterSet*>(p), ZAVAdopt);
+// The plain form
+//   ZAVIFmtParameterSet_var set = (ZAVIFmtParameterSet*)ZAVFmtInstantiate::Instantiate(...);
+// leaks: the handle adds a reference of its own to the one handed over and
+// gives back only its own, so that the component is never destroyed.
 class ZAVFMT_API ZAVFmtInstantiate {
 public:
   // Through ZAVCreateInstance. Null when it fails, after releasing anything it

@@ -11,7 +11,11 @@
 class ZAVFmtUnitConversionTable;
 
 // A component that clients create with new and give back with Release; it
-// is never deleted directly. Until base units are set it converts nothing:
+// is never deleted directly. The new-expression hands over one reference
+// (null when memory runs out); ZAVPtr (ZAVBaseUnknown_var.h) takes it over
+// and gives it back when it goes:
+//   ZAVPtr<ZAVFmtUnitsConverter> converter(new ZAVFmtUnitsConverter, ZAVAdopt);
+// Until base units are set it converts nothing:
 // conversions succeed and leave the values as they are, factors are 1 and 0.
 // Magnitudes and units are named as in the knowledge layer's parameter
 // dictionary ("LENGTH", "mm"). Only the magnitude "TEMPRTRE" converts with an

@@ -4,6 +4,8 @@
 #   Linux, clang 14: the whole suite under AddressSanitizer and
 #     UndefinedBehaviorSanitizer (leak detection on, halting on the first error),
 #     then the concurrency tests under ThreadSanitizer;
+# Which tests each stage runs, and with what environment, comes from the test
+# presets (CMakePresets.json) and the tests' labels (tests/CMakeLists.txt).
 #   64-bit Windows, cross-built with mingw-w64: the whole suite under Wine;
 #   the fuzz harnesses, each fuzzed for a bounded time (ZAV_FUZZ_SECONDS, 60).
 set -euo pipefail
@@ -19,9 +21,8 @@ cmake --build --preset linux-gcc -j "$jobs"
 ctest --preset linux-gcc -j "$jobs"
 
 stage "linux-gcc: valgrind memcheck"
-# Left out: the export check (runs cmake, not our code) and the tests that
-# replace operator new, which valgrind replaces itself.
-ctest --test-dir build/linux-gcc -T memcheck -E ZAVFmtExportsTest -LE own-allocator -j "$jobs" --output-on-failure
+# Dashboard mode (-T) reads the build folder's configuration: name it too.
+ctest --preset memcheck --test-dir build/linux-gcc -T memcheck -j "$jobs"
 
 stage "asan (clang 14, AddressSanitizer + UndefinedBehaviorSanitizer): build and test"
 cmake --preset asan >/dev/null
@@ -33,14 +34,14 @@ bash scripts/check-style.sh build/asan
 
 stage "tsan (clang 14, ThreadSanitizer): concurrency tests"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs" --target ZAVFmtFirstUseTest ZAVFmtMetaRaceTest ZAVFmtConcurrencyTest
-ctest --preset tsan -L concurrency -j "$jobs"
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
 
 stage "windows (mingw-w64, Wine): build and test"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >/dev/null 2>&1 || true
+# The Wine prefix, made once; the tests' environment is the windows test preset's.
+WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 || true
 ctest --preset windows -j "$jobs"
 
 stage "fuzz (libFuzzer, clang 14)"

@@ -10,6 +10,8 @@ packages=(
   libudunits2-dev udunits-bin
   valgrind libclang-rt-14-dev
   clang-format-14 clang-tidy-14
+  nlohmann-json3-dev
+  abigail-tools
 )
 
 missing=()

@@ -6,6 +6,8 @@
 
 #include "ZAVFmtInstantiate.h"
 
+#include "ZAVBaseUnknown_var.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,20 +41,17 @@ std::FILE* Input() {
 class Tool {
 public:
   Tool()
-      : _Converter(new ZAVFmtUnitsConverter),
+      : _Converter(new ZAVFmtUnitsConverter, ZAVAdopt),
         _Diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(
-            ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet))),
+                         ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                     ZAVAdopt),
         _Null(std::fopen("/dev/null", "wb")) {
     ZAVListValZAVUnicodeString magnitudes, units;
     for (const char* m : {"LENGTH", "MASS", "TIME"}) magnitudes.Append(m);
     for (const char* u : {"mm", "t", "s"}) units.Append(u);
     if (!_Diagnostics || !_Null || FAILED(_Converter->SetBaseMagnitudesUnits(magnitudes, units))) std::abort();
   }
-  ~Tool() {
-    std::fclose(_Null);
-    _Diagnostics->Release();
-    _Converter->Release();
-  }
+  ~Tool() { std::fclose(_Null); }
   Tool(const Tool&) = delete;
   Tool& operator=(const Tool&) = delete;
 
@@ -69,8 +68,8 @@ public:
   std::FILE* Null() const { return _Null; }
 
 private:
-  ZAVFmtUnitsConverter* _Converter;
-  ZAVIFmtDiagnosticSet* _Diagnostics;
+  ZAVPtr<ZAVFmtUnitsConverter> _Converter;
+  ZAVIFmtDiagnosticSet_var _Diagnostics;
   std::FILE* _Null;
 };
 

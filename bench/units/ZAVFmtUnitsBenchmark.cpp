@@ -4,6 +4,7 @@
 // with a cache of 8 or 40 magnitudes, the one asked for being the last.
 #include "ZAVFmtUnitsConverter.h"
 
+#include "ZAVBaseUnknown_var.h"
 #include "ZAVKnowledgeStandIn.h"
 
 #include <benchmark/benchmark.h>
@@ -24,22 +25,14 @@ ZAVListValZAVUnicodeString Names(std::initializer_list<const char*> names) {
 
 // A converter whose temperature is in degrees Celsius: "TEMPRTRE" then has
 // factor 1 and offset -273.15, the same map as UDUNITS-2's K to degC.
-class Converter {
-public:
-  explicit Converter(const char* temperature = "degC") : _P(new ZAVFmtUnitsConverter) {
-    if (_P->SetBaseMagnitudesUnits(Names({"LENGTH", "MASS", "TIME", "TEMPRTRE"}),
-                                   Names({"mm", "t", "s", temperature})) != S_OK) {
+struct Converter : ZAVPtr<ZAVFmtUnitsConverter> {
+  explicit Converter(const char* temperature = "degC") : ZAVPtr(new ZAVFmtUnitsConverter, ZAVAdopt) {
+    if (Get()->SetBaseMagnitudesUnits(Names({"LENGTH", "MASS", "TIME", "TEMPRTRE"}),
+                                      Names({"mm", "t", "s", temperature})) != S_OK) {
       std::fprintf(stderr, "base units rejected\n");
       std::abort();
     }
   }
-  ~Converter() { _P->Release(); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ZAVFmtUnitsConverter* operator->() const { return _P; }
-
-private:
-  ZAVFmtUnitsConverter* _P;
 };
 
 class Udunits {

@@ -41,7 +41,7 @@ template <class Itf, const GUID& Iid>
 class KnowledgeObject : public Itf {
 public:
   using ZAVBaseUnknown::QueryInterface;
-  HRESULT QueryInterface(const GUID& iid, void** out) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** out) override {
     if (out && iid == Iid) {
       this->AddRef();
       *out = static_cast<Itf*>(this);
@@ -318,21 +318,11 @@ void ThrowOnCall(int nth) { throwAt.store(nth > 0 ? calls.load() + nth : 0); }
 
 }  // namespace ZAVKnowledgeStandIn
 
-ZAVScopedParmDictionary::ZAVScopedParmDictionary(const ZAVIParmDictionary_var& dictionary)
-    : _Dictionary(dictionary.Get()), _Previous(nullptr), _PreviousReplaced(false) {
-  if (_Dictionary) _Dictionary->AddRef();
+void ZAVStandIn::internal::ExchangeParmDictionary(ZAVIParmDictionary* dictionary, bool replace,
+                                                  ZAVIParmDictionary*& previous, bool& previouslyReplaced) {
   std::lock_guard<std::mutex> lock(StateMutex());
-  _Previous = replacement;
-  _PreviousReplaced = replaced;
-  replacement = _Dictionary;
-  replaced = true;
-}
-
-ZAVScopedParmDictionary::~ZAVScopedParmDictionary() {
-  {
-    std::lock_guard<std::mutex> lock(StateMutex());
-    replacement = _Previous;
-    replaced = _PreviousReplaced;
-  }
-  if (_Dictionary) _Dictionary->Release();
+  previous = replacement;
+  previouslyReplaced = replaced;
+  replacement = dictionary;
+  replaced = replace;
 }

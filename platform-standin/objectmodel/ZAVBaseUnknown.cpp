@@ -16,7 +16,9 @@ std::atomic<long> liveAllocations{0};
 std::atomic<long> failAt{0};  // allocation number that fails; 0 for none
 }  // namespace
 
+#if !defined(_WIN32)  // on Windows the system defines it (uuid library)
 const GUID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+#endif
 const GUID IID_ZAVBaseUnknown = {0x5A415600, 0x0001, 0x4000, {0x80, 0x00, 0x5A, 0x41, 0x56, 0x42, 0x55, 0x4B}};
 
 namespace ZAVStandIn {
@@ -58,7 +60,7 @@ ZAVBaseUnknown& ZAVBaseUnknown::operator=(const ZAVBaseUnknown&) noexcept { retu
 
 ZAVBaseUnknown::~ZAVBaseUnknown() { liveComponents.fetch_sub(1, std::memory_order_release); }
 
-HRESULT ZAVBaseUnknown::QueryInterface(const GUID& iid, void** out) {
+HRESULT STDMETHODCALLTYPE ZAVBaseUnknown::QueryInterface(const GUID& iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (iid == IID_IUnknown || iid == IID_ZAVBaseUnknown) {
@@ -87,9 +89,9 @@ HRESULT ZAVBaseUnknown::QueryInterface(const char* interfaceName, void** out) {
   return itf ? S_OK : E_NOINTERFACE;
 }
 
-ULONG ZAVBaseUnknown::AddRef() { return _References.fetch_add(1, std::memory_order_relaxed) + 1; }
+ULONG STDMETHODCALLTYPE ZAVBaseUnknown::AddRef() { return _References.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-ULONG ZAVBaseUnknown::Release() {
+ULONG STDMETHODCALLTYPE ZAVBaseUnknown::Release() {
   // Release ordering publishes this thread's writes to the object; the
   // thread that drops the last reference acquires them all before deleting.
   ULONG left = _References.fetch_sub(1, std::memory_order_acq_rel) - 1;

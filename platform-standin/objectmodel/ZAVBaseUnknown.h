@@ -9,6 +9,13 @@
 
 class ZAVMetaClass;
 
+// The system's IUnknown has a public, non-virtual destructor: objects are
+// never deleted through it but through Release, and ZAVBaseUnknown's own
+// destructor is virtual.
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 class ZAVPLATFORM_API ZAVBaseUnknown : public IUnknown {
 public:
   // A new object holds one reference, owned by whoever created it.
@@ -24,10 +31,10 @@ public:
   // null and E_NOINTERFACE. It answers for IID_IUnknown and IID_ZAVBaseUnknown
   // with the object itself, and for every interface that the dictionary has
   // registered for the object's class or one of its base classes.
-  HRESULT QueryInterface(const GUID& iid, void** out) override;
-  ULONG AddRef() override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
   // The last Release deletes the object. Returns the count left.
-  ULONG Release() override;
+  ULONG STDMETHODCALLTYPE Release() override;
 
   // Slots 3 to 6: automation is not offered. GetTypeInfoCount writes 0 and
   // returns S_OK (E_POINTER for a null argument); the other three return
@@ -75,3 +82,6 @@ public:
 private:
   std::atomic<ULONG> _References;
 };
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif

@@ -1,13 +1,32 @@
-// Handle that owns one reference to a component, or none.
+// Handles that own one reference to a component, or none.
+//
+// A pointer that comes with a reference of its own (from new, from a creation
+// function, from QueryInterface) is adopted, not assigned: the plain
+// constructors and assignments add a reference, so that
+//   ZAVBaseUnknown_var h = create();             // leaks the creator's reference
+// keeps the reference that create handed over for ever, while
+//   ZAVBaseUnknown_var h(create(), ZAVAdopt);    // takes it over
+// gives it back when h goes.
 #pragma once
 
 #include "ZAVBaseUnknown.h"
+
+#include <utility>
+
+// Tag of the adopting constructors: the handle takes over the reference that
+// the pointer carries instead of adding one.
+struct ZAVAdoptTag {
+  explicit ZAVAdoptTag() = default;
+};
+inline constexpr ZAVAdoptTag ZAVAdopt{};
 
 class ZAVPLATFORM_API ZAVBaseUnknown_var {
 public:
   ZAVBaseUnknown_var() noexcept;
   // Adds a reference to p when p is not null.
   ZAVBaseUnknown_var(ZAVBaseUnknown* p) noexcept;
+  // Takes over the reference that p carries (none when p is null).
+  ZAVBaseUnknown_var(ZAVBaseUnknown* p, ZAVAdoptTag) noexcept : _Ptr(p) {}
   // Adds a reference: both handles then hold one each.
   ZAVBaseUnknown_var(const ZAVBaseUnknown_var& other) noexcept;
   // Takes the other's reference; the other is left empty.
@@ -55,6 +74,8 @@ ZAVPLATFORM_API int equal_to(const ZAVBaseUnknown_var& a, const ZAVBaseUnknown_v
     ITF##_var() noexcept = default;                                                              \
     /* Adds a reference to p. */                                                                 \
     ITF##_var(ITF* p) noexcept : ZAVBaseUnknown_var(static_cast<ZAVBaseUnknown*>(p)) {}          \
+    /* Takes over the reference that p carries. */                                               \
+    ITF##_var(ITF* p, ZAVAdoptTag tag) noexcept : ZAVBaseUnknown_var(p, tag) {}                  \
     ITF##_var(const ITF##_var&) noexcept = default;                                              \
     ITF##_var(ITF##_var&&) noexcept = default;                                                   \
     /* Holds the interface ITF of what other holds (a new reference), or nothing. */             \
@@ -76,3 +97,54 @@ ZAVPLATFORM_API int equal_to(const ZAVBaseUnknown_var& a, const ZAVBaseUnknown_v
   private:                                                                                       \
     EXPORT void __CastTo(IUnknown* p);                                                           \
   }
+
+// Owns one reference to a T, any class derived from ZAVBaseUnknown, or none:
+// the handle for a component that has no typed _var, such as one whose
+// destructor is private and that is given back only with Release. It is
+// filled only by adoption, so the reference it gives back is always the one
+// it was handed:
+//   ZAVPtr<Converter> converter(new Converter, ZAVAdopt);
+// A copy adds a reference; a move takes it over, leaving the source empty.
+// Access through an empty handle throws ZAVNullVarError, as for the _var
+// handles.
+template <class T>
+class ZAVPtr {
+public:
+  ZAVPtr() noexcept = default;
+  // Takes over the reference that p carries (none when p is null).
+  ZAVPtr(T* p, ZAVAdoptTag) noexcept : _Ptr(p) {}
+  ZAVPtr(const ZAVPtr& other) noexcept : _Ptr(other._Ptr) {
+    if (_Ptr) _Ptr->AddRef();
+  }
+  ZAVPtr(ZAVPtr&& other) noexcept : _Ptr(std::exchange(other._Ptr, nullptr)) {}
+  ~ZAVPtr() {
+    if (_Ptr) _Ptr->Release();
+  }
+
+  // Both safe on self-assignment: the new reference is taken before the old
+  // one is given back.
+  ZAVPtr& operator=(const ZAVPtr& other) noexcept {
+    ZAVPtr(other).Swap(*this);
+    return *this;
+  }
+  ZAVPtr& operator=(ZAVPtr&& other) noexcept {
+    ZAVPtr(std::move(other)).Swap(*this);
+    return *this;
+  }
+
+  T* operator->() const {
+    if (!_Ptr) ZAVBaseUnknown_var::ThrowErrorNullVar();
+    return _Ptr;
+  }
+  T& operator*() const { return *operator->(); }
+  // The object held, without a reference for the caller; null when empty.
+  T* Get() const noexcept { return _Ptr; }
+  explicit operator bool() const noexcept { return _Ptr != nullptr; }
+
+  // Hands the reference held to the caller and leaves the handle empty.
+  T* Detach() noexcept { return std::exchange(_Ptr, nullptr); }
+  void Swap(ZAVPtr& other) noexcept { std::swap(_Ptr, other._Ptr); }
+
+private:
+  T* _Ptr = nullptr;
+};

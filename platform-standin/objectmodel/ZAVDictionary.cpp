@@ -176,13 +176,6 @@ std::vector<ZAVRegistration> ZAVDictionary::Log() const {
   return _Impl->log;
 }
 
-ZAVScopedDictionary::ZAVScopedDictionary() : _Own(new ZAVDictionary), _Previous(ZAVDictionary::Install(_Own)) {}
-
-ZAVScopedDictionary::~ZAVScopedDictionary() {
-  ZAVDictionary::Install(_Previous);
-  delete _Own;
-}
-
 bool ZAVFillDictionary::Register(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
                                  ZAVCreateFunction tie, int kind) {
   return ZAVDictionary::Current().AddClassInterface(impl, itf, createBOA, tie, kind);

@@ -38,7 +38,7 @@ ZAVObject::~ZAVObject() {
   if (_Impl) _Impl->Release();
 }
 
-HRESULT ZAVObject::QueryInterface(const GUID& iid, void** out) {
+HRESULT STDMETHODCALLTYPE ZAVObject::QueryInterface(const GUID& iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   return _Impl ? _Impl->QueryInterface(iid, out) : E_NOINTERFACE;

@@ -19,7 +19,7 @@ public:
   // The interface iid of the implementation, which then outlives this object
   // through the reference it carries; null and E_NOINTERFACE when there is no
   // implementation or it lacks the interface.
-  HRESULT QueryInterface(const GUID& iid, void** out) override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** out) override;
   HRESULT QueryInterface(const char* interfaceName, void** out) override;
   // The implementation, or the object itself when there is none.
   ZAVBaseUnknown* GetImpl() const override;

@@ -1,5 +1,8 @@
-// Hooks shared between parts of the stand-in; not for use outside it.
+// Hooks shared between parts of the stand-in, its testing part among them;
+// not for use outside it, and not installed.
 #pragma once
+
+#include "ZAVKnowledge.h"
 
 namespace ZAVStandIn {
 namespace internal {
@@ -8,6 +11,13 @@ namespace internal {
 // objects that the platform itself keeps for the whole process (the
 // knowledge layer's catalogue), which no test case owns.
 void ExcludeFromLiveCount(long n) noexcept;
+
+// Makes GetParmDictionary answer with dictionary (null: with none at all)
+// when replace is true, with the process's own otherwise, and writes what was
+// there before to previous and previouslyReplaced. References are the
+// caller's to keep: none is added or released here.
+ZAVPLATFORM_API void ExchangeParmDictionary(ZAVIParmDictionary* dictionary, bool replace, ZAVIParmDictionary*& previous,
+                                            bool& previouslyReplaced);
 
 }  // namespace internal
 }  // namespace ZAVStandIn

@@ -1,17 +1,25 @@
 // Result codes, identifiers and the root interface of the component platform.
+// On Windows they are the system's own (guiddef.h, winerror.h, unknwn.h), so
+// that a client may include <windows.h> before or after any header here; on
+// other systems they are defined below, with the same names, layout and slot
+// order.
 #pragma once
 
 #include "ZAVPlatformExport.h"
 
+#if defined(_WIN32)
+
+// unknwn.h brings windows.h with it, as every system header of COM does.
+#include <guiddef.h>
+#include <unknwn.h>
+#include <winerror.h>
+
+#else
+
 #include <cstdint>
 
-#if defined(_WIN32)
-typedef long HRESULT;  // 32 bits on Windows, as the system defines it
-typedef unsigned long ULONG;
-#else
 typedef std::int32_t HRESULT;
 typedef std::uint32_t ULONG;
-#endif
 
 #define S_OK ((HRESULT)0)
 #define S_FALSE ((HRESULT)1)
@@ -25,6 +33,10 @@ typedef std::uint32_t ULONG;
 
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
+
+// The calling convention of the root interface's operations; the system's
+// default outside Windows.
+#define STDMETHODCALLTYPE
 
 // A 128-bit identifier. In memory the first three groups are little-endian on
 // every platform this runs on; the last eight bytes are stored as written.
@@ -48,15 +60,13 @@ typedef GUID CLSID;
 
 // {00000000-0000-0000-C000-000000000046}
 extern ZAVPLATFORM_API const GUID IID_IUnknown;
-// Identifier of ZAVBaseUnknown itself; QueryInterface answers for it on every component.
-extern ZAVPLATFORM_API const GUID IID_ZAVBaseUnknown;
 
 // The root interface: three slots, in this order.
 class ZAVPLATFORM_API IUnknown {
 public:
-  virtual HRESULT QueryInterface(const GUID& iid, void** out) = 0;
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
+  virtual HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** out) = 0;
+  virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
+  virtual ULONG STDMETHODCALLTYPE Release() = 0;
 
 protected:
   IUnknown() = default;
@@ -64,3 +74,8 @@ protected:
   IUnknown& operator=(const IUnknown&) = default;
   ~IUnknown() = default;
 };
+
+#endif
+
+// Identifier of ZAVBaseUnknown itself; QueryInterface answers for it on every component.
+extern ZAVPLATFORM_API const GUID IID_ZAVBaseUnknown;

@@ -23,24 +23,11 @@ void AppendEntry(ZAVListValZAVListValZAVUnicodeString& entries, ZAVRawCollint& l
 
 }  // namespace
 
-ZAVMetaClass* ZAVFmtDiagnosticSet::_MetaObject = nullptr;
+ZAVFMT_IMPLEMENT_COMPONENT(ZAVFmtDiagnosticSet, ZAVIFmtDiagnosticSet)
 
 ZAVFmtDiagnosticSet::ZAVFmtDiagnosticSet() = default;
 
 ZAVFmtDiagnosticSet::~ZAVFmtDiagnosticSet() = default;
-
-ZAVBaseUnknown* ZAVFmtDiagnosticSet::Create() { return new ZAVFmtDiagnosticSet; }
-
-ZAVMetaClass* ZAVFmtDiagnosticSet::MetaObject() {
-  return ZAVFmtFrame::ImplementationMetaObject(_MetaObject, &ZAVIFmtDiagnosticSet::MetaObject, "ZAVFmtDiagnosticSet",
-                                               sizeof(ZAVFmtDiagnosticSet));
-}
-
-ZAVMetaClass* ZAVFmtDiagnosticSet::GetMetaObject() const { return MetaObject(); }
-
-const char* ZAVFmtDiagnosticSet::IsA() const { return MetaObject()->ClassName(); }
-
-int ZAVFmtDiagnosticSet::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
 
 ZAVListValZAVUnicodeString* ZAVFmtDiagnosticSet::LooseMessages(int level) {
   switch (level) {
@@ -133,10 +120,4 @@ int ZAVFmtDiagnosticSet::GetDiagnosticCount(int level) {
   const int groupCount = groups.Size();
   for (int i = 1; i <= groupCount; ++i) count += groups[i].Size() - 1;
   return count;
-}
-
-extern "C" IUnknown* CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet(ZAVBaseUnknown* object,
-                                                                      ZAVBaseUnknown* requester) {
-  return ToCreateBOA(object, requester, ZAVFmtDiagnosticSet::MetaObject(), IID_ZAVIFmtDiagnosticSet,
-                     ZAVFmtFrame::NoTie);
 }

@@ -5,28 +5,18 @@
 #include "ZAVFmtToolsBaseExport.h"
 #include "ZAVIFmtDiagnosticSet.h"
 
+#include "ZAVComponentImpl.h"
 #include "ZAVListValZAVListValZAVUnicodeString.h"
 #include "ZAVListValZAVUnicodeString.h"
-
-class ZAVMetaClass;
 
 // Reached only through ZAVIFmtDiagnosticSet; instances come from Create. The
 // set only grows until its last reference is released. It takes no lock.
 // Every operation turns a failure of the collections (memory running out)
 // into E_FAIL and lets no exception out.
 class ZAVFmtDiagnosticSet : public ZAVIFmtDiagnosticSet {
-public:
-  // The creation function of the late type: a new, empty set holding one
-  // reference, or null when memory runs out.
-  static ZAVBaseUnknown* Create();
-
-  // The class's metaclass, made on first use (with the interface's, if that
-  // does not exist yet).
-  static ZAVMetaClass* MetaObject();
-
-  ZAVMetaClass* GetMetaObject() const override;
-  const char* IsA() const override;
-  int IsAKindOf(const char* name) const override;
+  // Create gives a new, empty set holding one reference, or null when memory
+  // runs out; the metaclass is named "ZAVFmtDiagnosticSet".
+  ZAV_DECLARE_COMPONENT(ZAVFmtDiagnosticSet);
 
   HRESULT AddGroupedDiagnostic(const ZAVUnicodeString& message, const ZAVUnicodeString& title,
                                const ZAVBaseUnknown* subject, int level) override;
@@ -44,8 +34,6 @@ private:
   // The lists of a level; null for a level other than 1, 2, 3.
   ZAVListValZAVUnicodeString* LooseMessages(int level);
   ZAVListValZAVListValZAVUnicodeString* Groups(int level);
-
-  static ZAVMetaClass* _MetaObject;
 
   ZAVListValZAVUnicodeString _Level3Messages;
   ZAVListValZAVUnicodeString _Level2Messages;

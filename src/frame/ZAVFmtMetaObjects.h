@@ -1,12 +1,10 @@
-// Lazily made metaclasses of the library's classes, shared by the interfaces
-// and the two component classes, and the module record.
+// The library's module name and record, and how its interfaces and its two
+// component classes make their metaclasses.
 #pragma once
 
+#include "ZAVComponentImpl.h"
 #include "ZAVTypes.h"
 
-#include <cstddef>
-
-class ZAVBaseUnknown;
 class ZAVMetaClass;
 class ZAVOMModule;
 
@@ -24,15 +22,6 @@ ZAVOMModule* Module();
 // metaclass is complete (release). An exception leaves cache null.
 ZAVMetaClass* InterfaceMetaObject(ZAVMetaClass*& cache, const GUID& iid, const char* name);
 
-// The same for an implementation class registered as late type name, derived
-// from the metaclass that interfaceMetaObject gives, with instances of size bytes.
-ZAVMetaClass* ImplementationMetaObject(ZAVMetaClass*& cache, ZAVMetaClass* (*interfaceMetaObject)(), const char* name,
-                                       std::size_t size);
-
-// The function that the interface-creation functions hand to ToCreateBOA:
-// takes nothing and gives a null ZAVBaseUnknown*.
-ZAVBaseUnknown* NoTie();
-
 // Runs operation and returns its result; an exception from the platform's
 // collections (memory running out) becomes E_FAIL instead of leaving the
 // library.
@@ -46,3 +35,11 @@ HRESULT Guarded(Operation operation) noexcept {
 }
 
 }  // namespace ZAVFmtFrame
+
+// Defines the members that ZAV_DECLARE_COMPONENT declared in CLASS, a class of
+// this library implementing ITF: its metaclass is named after the class (the
+// late type's name) and made for the library's module; and the exported
+// interface-creation function CreateBOA<ITF><CLASS>.
+#define ZAVFMT_IMPLEMENT_COMPONENT(CLASS, ITF)                         \
+  ZAV_IMPLEMENT_COMPONENT(CLASS, ITF, #CLASS, ZAVFmtFrame::ModuleName) \
+  ZAV_IMPLEMENT_EXPORTED_CREATEBOA(ITF, CLASS)

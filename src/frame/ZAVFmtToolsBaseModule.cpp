@@ -42,11 +42,15 @@ __attribute__((used, section("qelom"))) ZAVOMRegistrationFunction const Registra
 
 constexpr std::size_t TableSize = sizeof(RegistrationTable) / sizeof(RegistrationTable[0]);
 
+// The table's bounds, a constant: written into the image by the compiler and
+// in place for the library's whole life, so that the platform may keep its
+// address as well as copy it.
+constexpr ZAVOMModuleInfo ModuleInfo{&RegistrationTable[0], &RegistrationTable[TableSize - 1]};
+
 // Built before any other dynamic initialisation of the library: the
 // priority puts it ahead of every object of default priority, in every
 // translation unit, on ELF and PE alike.
-__attribute__((init_priority(101)))
-ZAVOMModule ModuleRecord(ZAVOMModuleInfo{&RegistrationTable[0], &RegistrationTable[TableSize - 1]});
+__attribute__((init_priority(101))) ZAVOMModule ModuleRecord(ModuleInfo);
 
 // The class rows fetch the interface's metaclass before the implementation's.
 

@@ -6,24 +6,11 @@
 #include "ZAVFillDictionary.h"
 #include "ZAVMetaClass.h"
 
-ZAVMetaClass* ZAVFmtParameterSet::_MetaObject = nullptr;
+ZAVFMT_IMPLEMENT_COMPONENT(ZAVFmtParameterSet, ZAVIFmtParameterSet)
 
 ZAVFmtParameterSet::ZAVFmtParameterSet() = default;
 
 ZAVFmtParameterSet::~ZAVFmtParameterSet() = default;
-
-ZAVBaseUnknown* ZAVFmtParameterSet::Create() { return new ZAVFmtParameterSet; }
-
-ZAVMetaClass* ZAVFmtParameterSet::MetaObject() {
-  return ZAVFmtFrame::ImplementationMetaObject(_MetaObject, &ZAVIFmtParameterSet::MetaObject, "ZAVFmtParameterSet",
-                                               sizeof(ZAVFmtParameterSet));
-}
-
-ZAVMetaClass* ZAVFmtParameterSet::GetMetaObject() const { return MetaObject(); }
-
-const char* ZAVFmtParameterSet::IsA() const { return MetaObject()->ClassName(); }
-
-int ZAVFmtParameterSet::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
 
 ZAVFmtParameterValue* ZAVFmtParameterSet::Find(const ZAVUnicodeString& name) const {
   const int position = _ParameterNames.Locate(name, 1);
@@ -185,8 +172,4 @@ HRESULT ZAVFmtParameterSet::GetObjectValue(const ZAVUnicodeString& name, ZAVBase
 
 HRESULT ZAVFmtParameterSet::GetObjectValues(const ZAVUnicodeString& name, ZAVListValZAVBaseUnknown_var& values) {
   return GetValues(ZAVFmtParameterValue::ObjectKind, name, values);
-}
-
-extern "C" IUnknown* CreateBOAZAVIFmtParameterSetZAVFmtParameterSet(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
-  return ToCreateBOA(object, requester, ZAVFmtParameterSet::MetaObject(), IID_ZAVIFmtParameterSet, ZAVFmtFrame::NoTie);
 }

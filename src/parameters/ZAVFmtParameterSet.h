@@ -5,28 +5,19 @@
 #include "ZAVFmtToolsBaseExport.h"
 #include "ZAVIFmtParameterSet.h"
 
+#include "ZAVComponentImpl.h"
 #include "ZAVListValZAVBaseUnknown_var.h"
 #include "ZAVListValZAVUnicodeString.h"
 
-class ZAVMetaClass;
 class ZAVFmtParameterValue;
 
 // Reached only through ZAVIFmtParameterSet; instances come from Create. Names
 // are only ever added. It takes no lock. Every operation turns a failure of
 // the collections (memory running out) into E_FAIL and lets no exception out.
 class ZAVFmtParameterSet : public ZAVIFmtParameterSet {
-public:
-  // The creation function of the late type: a new, empty set holding one
-  // reference, or null when memory runs out.
-  static ZAVBaseUnknown* Create();
-
-  // The class's metaclass, made on first use (with the interface's, if that
-  // does not exist yet).
-  static ZAVMetaClass* MetaObject();
-
-  ZAVMetaClass* GetMetaObject() const override;
-  const char* IsA() const override;
-  int IsAKindOf(const char* name) const override;
+  // Create gives a new, empty set holding one reference, or null when memory
+  // runs out; the metaclass is named "ZAVFmtParameterSet".
+  ZAV_DECLARE_COMPONENT(ZAVFmtParameterSet);
 
   HRESULT SetIntegerValue(const ZAVUnicodeString& name, int value) override;
   HRESULT SetIntegerValues(const ZAVUnicodeString& name, const ZAVRawCollint& values) override;
@@ -61,8 +52,6 @@ private:
   HRESULT SetValues(int kind, const ZAVUnicodeString& name, const Collection& values);
   template <class Collection>
   HRESULT GetValues(int kind, const ZAVUnicodeString& name, Collection& values) const;
-
-  static ZAVMetaClass* _MetaObject;
 
   // Names in the order of their first store; at the same position of
   // _ParameterValues, the one handle to the name's holder.

@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr int kTemperatureBase = 4;
+constexpr int kTemperatureBase = ZAVBaseTemperature;
 
 bool IsEmpty(const ZAVBaseUnknown_var& handle) { return equal_to(handle.Get(), nullptr) != 0; }
 
 }  // namespace
 
 ZAVFmtUnitConversionTable::ZAVFmtUnitConversionTable() : _CachedFactors(0), _CachedOffsets(0) {
-  for (int b = 0; b < 10; ++b) {
+  for (int b = 0; b < ZAVDimensionBaseCount; ++b) {
     _Scales[b] = 1.0;
     _Offsets[b] = 0.0;
   }
@@ -51,7 +51,7 @@ HRESULT ZAVFmtUnitConversionTable::Initialize(const ZAVListValZAVUnicodeString& 
       // A base magnitude has exponent 1 at one base and 0 at all others; one
       // of all zeros passes and sets nothing.
       bool found = false;
-      for (int b = 0; b < 10; ++b) {
+      for (int b = 0; b < ZAVDimensionBaseCount; ++b) {
         int e = dimension->GetExponent(b);
         if (e == 0) continue;
         if (found || e != 1) return E_FAIL;
@@ -87,7 +87,7 @@ int ZAVFmtUnitConversionTable::ComputeFactors(const ZAVUnicodeString& magnitude)
     if (IsEmpty(dimension)) return 0;
 
     if (magnitude == "TEMPRTRE") offset = _Offsets[kTemperatureBase];
-    for (int b = 0; b < 10; ++b) {
+    for (int b = 0; b < ZAVDimensionBaseCount; ++b) {
       int e = dimension->GetExponent(b);
       if (e != 0) factor *= std::pow(_Scales[b], static_cast<double>(e));
     }

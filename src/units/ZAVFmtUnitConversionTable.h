@@ -3,6 +3,7 @@
 // magnitude, all derived from the knowledge layer's dictionary.
 #pragma once
 
+#include "ZAVKnowledge.h"
 #include "ZAVListValZAVUnicodeString.h"
 #include "ZAVRawColl.h"
 #include "ZAVTypes.h"
@@ -46,8 +47,8 @@ private:
   HRESULT FindUncachedFactors(const ZAVUnicodeString& magnitude, double& factor, double& offset);
   int AppendToCache(const ZAVUnicodeString& magnitude, double factor, double offset);
 
-  double _Scales[10];
-  double _Offsets[10];
+  double _Scales[ZAVDimensionBaseCount];
+  double _Offsets[ZAVDimensionBaseCount];
   ZAVListValZAVUnicodeString _CachedMagnitudes;
   ZAVRawColldouble _CachedFactors;
   ZAVRawColldouble _CachedOffsets;

@@ -1,11 +1,12 @@
 # Compares the names that a shared library exports with a golden list, and
 # checks that the library carries its registration table in section qelom.
 #   cmake -DLIBRARY=<file> -DGOLDEN=<list> -DFORMAT=elf|pe -DNM=<nm> -DOBJDUMP=<objdump> [-DUPDATE=ON] -P ...
-# ELF: the strong symbols of `nm -D --defined-only` (text, data, bss, read-only
-# data), and the vtables and type information of the ZAV classes, which g++
-# emits as weak objects. Other weak definitions (inline functions and template
-# instances that the compiler emits in every user) are not part of the surface. PE: the names of
-# the export table of `objdump -p`.
+# ELF: every name of `nm -D --defined-only`, strong and weak alike (g++ emits
+# the vtables and type information of the exported classes as weak objects,
+# and a weak function that the library exports is one that callers may bind
+# to). PE: the names of the export table of `objdump -p`. On both, no name of
+# the standard library (std::, __gnu_cxx::) may be exported at all, whatever
+# the golden list says.
 cmake_minimum_required(VERSION 3.25)
 
 if(FORMAT STREQUAL "elf")
@@ -16,9 +17,7 @@ if(FORMAT STREQUAL "elf")
   string(REPLACE "\n" ";" lines "${raw}")
   set(names)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^[0-9a-fA-F]* ([TDBR]) (.+)$")
-      list(APPEND names "${CMAKE_MATCH_2}")
-    elseif(line MATCHES "^[0-9a-fA-F]* V (_ZT[VIS][0-9]+ZAV.+)$")
+    if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
       list(APPEND names "${CMAKE_MATCH_1}")
     endif()
   endforeach()
@@ -44,6 +43,20 @@ list(REMOVE_DUPLICATES names)
 list(SORT names)
 list(JOIN names "\n" actual)
 set(actual "${actual}\n")
+
+# Names in std or __gnu_cxx: functions and data (_ZN, _ZNK... with St, or one
+# of the abbreviations Sa Sb Ss Si So Sd), vtables, type information, guard
+# variables and local statics of them.
+set(standard_names)
+foreach(name IN LISTS names)
+  if(name MATCHES "^_Z(T[VITS]|GV|Z)?N?[KVRO]*(St|S[absiod]|9__gnu_cxx)")
+    list(APPEND standard_names "${name}")
+  endif()
+endforeach()
+if(standard_names)
+  list(JOIN standard_names "\n  " standard_text)
+  message(FATAL_ERROR "${LIBRARY} exports names of the standard library:\n  ${standard_text}")
+endif()
 
 execute_process(COMMAND ${OBJDUMP} -h ${LIBRARY} OUTPUT_VARIABLE sections)
 if(NOT sections MATCHES "[ \t]qelom[ \t]")

@@ -3,6 +3,7 @@
 #include "ZAVFmtMemento.h"
 #include "ZAVIFmtRepManagerServices.h"
 
+#include "ZAVComponentImpl.h"
 #include "ZAVDictionary.h"
 #include "ZAVOMModule.h"
 #include "ZAVObjectModel.h"
@@ -28,11 +29,10 @@ struct Settings {
 Counters counters[LateTypeCount];
 Settings settings[LateTypeCount] = {{S_OK, nullptr}, {S_OK, nullptr}, {S_OK, nullptr}, {S_OK, nullptr}};
 
-ZAVBaseUnknown* NoTie() { return nullptr; }
-
-// What every double shares: counting of its life and references, and its
-// metaclass, derived from that of the interface Itf.
-template <LateType Type, class Itf, class Self>
+// What every double shares: counting of its life and references. The leaf
+// classes below add the component's identity, with a metaclass derived from
+// that of the interface Itf.
+template <LateType Type, class Itf>
 class Counted : public Itf {
 public:
   using Interface = Itf;
@@ -54,24 +54,10 @@ public:
     ++counters[Type].releases;
     return ZAVBaseUnknown::Release();
   }
-
-  ZAVMetaClass* GetMetaObject() const override { return MetaObject(); }
-
-  static ZAVMetaClass* MetaObject() {
-    static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
-        Names[Type], ZAVTypeOfClassImplementation, Itf::MetaObject(), "ZAVNull", "ZAVFmtTestDoubles", sizeof(Self));
-    return meta;
-  }
-
-  static ZAVBaseUnknown* Create() { return new Self; }
-
-  static IUnknown* CreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester) {
-    return ToCreateBOA(object, requester, MetaObject(), Itf::ClassId(), NoTie);
-  }
 };
 
 template <LateType Type>
-class MementoFactory final : public Counted<Type, ZAVIFmtMementoFactory, MementoFactory<Type>> {
+class MementoFactory : public Counted<Type, ZAVIFmtMementoFactory> {
 public:
   ~MementoFactory() override { DeleteHeld(); }
 
@@ -121,7 +107,7 @@ private:
 };
 
 template <LateType Type>
-class RepManager final : public Counted<Type, ZAVIFmtRepManagerServices, RepManager<Type>> {
+class RepManager : public Counted<Type, ZAVIFmtRepManagerServices> {
 public:
   HRESULT AddRepresentation(ZAVBaseUnknown* object) override {
     _Objects.push_back(object);
@@ -142,10 +128,26 @@ private:
   std::vector<ZAVBaseUnknown*> _Objects;  // no references taken
 };
 
-using FactoryImpl = MementoFactory<MementoFactoryImpl>;
-using FactoryServantUI = MementoFactory<MementoFactoryServantUI>;
-using RepImpl = RepManager<RepManagerServicesImpl>;
-using RepMemoryImpl = RepManager<RepManagerServicesMemoryImpl>;
+// The four components, each named after its late type, so that IsA() tells
+// which one an object is.
+class FactoryImpl final : public MementoFactory<MementoFactoryImpl> {
+  ZAV_DECLARE_COMPONENT(FactoryImpl);
+};
+class FactoryServantUI final : public MementoFactory<MementoFactoryServantUI> {
+  ZAV_DECLARE_COMPONENT(FactoryServantUI);
+};
+class RepImpl final : public RepManager<RepManagerServicesImpl> {
+  ZAV_DECLARE_COMPONENT(RepImpl);
+};
+class RepMemoryImpl final : public RepManager<RepManagerServicesMemoryImpl> {
+  ZAV_DECLARE_COMPONENT(RepMemoryImpl);
+};
+
+const char* const Module = "ZAVFmtTestDoubles";
+ZAV_IMPLEMENT_COMPONENT(FactoryImpl, ZAVIFmtMementoFactory, Names[MementoFactoryImpl], Module)
+ZAV_IMPLEMENT_COMPONENT(FactoryServantUI, ZAVIFmtMementoFactory, Names[MementoFactoryServantUI], Module)
+ZAV_IMPLEMENT_COMPONENT(RepImpl, ZAVIFmtRepManagerServices, Names[RepManagerServicesImpl], Module)
+ZAV_IMPLEMENT_COMPONENT(RepMemoryImpl, ZAVIFmtRepManagerServices, Names[RepManagerServicesMemoryImpl], Module)
 
 const ZAVCreateFunction Creations[LateTypeCount] = {
     FactoryImpl::Create,

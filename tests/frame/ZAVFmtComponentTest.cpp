@@ -143,7 +143,7 @@ TYPED_TEST(Component, ClassRow_whateverTheAnswer_registersTheClassWithItsInterfa
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].kind, ZAVRegistration::ClassInterface);
     EXPECT_EQ(log[0].implementation, component->GetMetaObject());
-    EXPECT_EQ(log[0].interface, TypeParam::Interface::MetaObject());
+    EXPECT_EQ(log[0].interfaceClass, TypeParam::Interface::MetaObject());
     EXPECT_EQ(log[0].createBOA, TypeParam::CreateBOA());
     EXPECT_EQ(log[0].tie, nullptr);
     EXPECT_EQ(log[0].value, 1);

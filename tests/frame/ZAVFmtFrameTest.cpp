@@ -160,7 +160,7 @@ TEST(RegistrationTable, Entries_betweenNullMarkers_registerInOrder) {
     const ZAVRegistration& r = log[4 + i];
     EXPECT_EQ(r.kind, ZAVRegistration::Identifier);
     EXPECT_EQ(r.identifier, kInterfaces[i].variable);
-    EXPECT_EQ(r.interface, kInterfaces[i].metaObject());
+    EXPECT_EQ(r.interfaceClass, kInterfaces[i].metaObject());
   }
 }
 

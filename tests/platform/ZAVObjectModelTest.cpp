@@ -167,6 +167,78 @@ TEST_F(ObjectModel, Handles_copiedMovedAndAssigned_ownOneReferenceEach) {
   object->Release();
 }
 
+// The typed handle of the test interface, for its adopting constructor.
+ZAV_DECLARE_TYPED_VAR(Counter, );
+void Counter_var::__CastTo(IUnknown* p) { CastTo(p, IID_Counter); }
+
+// A component given back only with Release: it has no typed handle and its
+// destructor is private.
+class Sealed final : public ZAVBaseUnknown {
+public:
+  static Sealed* Make() { return new Sealed; }
+
+private:
+  ~Sealed() override = default;
+};
+
+TEST_F(ObjectModel, AdoptingVar_ownReference_isTakenOverAndGivenBackOnce) {
+  ZAVBaseUnknown* object = CounterImpl::Create();
+  {
+    ZAVBaseUnknown_var adopted(object, ZAVAdopt);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+    ZAVBaseUnknown_var moved(std::move(adopted));
+    EXPECT_FALSE(adopted);
+    EXPECT_EQ(moved.Get(), object);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+  }
+  EXPECT_EQ(CounterImpl::alive.load(), 0);
+
+  Counter* counter = static_cast<Counter*>(CounterImpl::Create());
+  {
+    Counter_var typed(counter, ZAVAdopt);
+    EXPECT_EQ(typed.Get(), counter);
+    EXPECT_EQ(counter->GetReferenceCount(), 1u);
+    EXPECT_EQ(typed->Next(), 1);
+  }
+  EXPECT_EQ(CounterImpl::alive.load(), 0);
+
+  ZAVBaseUnknown_var none(nullptr, ZAVAdopt);
+  EXPECT_FALSE(none);
+}
+
+TEST_F(ObjectModel, AdoptingPtr_copyMoveAndDetach_holdOneReferenceEach) {
+  const long before = ZAVStandIn::LiveComponents();
+  Sealed* object = Sealed::Make();
+  {
+    ZAVPtr<Sealed> a(object, ZAVAdopt);
+    EXPECT_EQ(a.Get(), object);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+    ZAVPtr<Sealed> b(a);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    ZAVPtr<Sealed> c(std::move(b));
+    EXPECT_FALSE(b);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    ZAVPtr<Sealed>& self = c;
+    c = self;
+    c = std::move(self);
+    EXPECT_EQ(c.Get(), object);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    c = std::move(a);  // the reference c held is given back
+    EXPECT_FALSE(a);
+    EXPECT_EQ(object->GetReferenceCount(), 1u);
+    b = c;
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    Sealed* detached = b.Detach();
+    EXPECT_FALSE(b);
+    EXPECT_EQ(detached, object);
+    EXPECT_EQ(object->GetReferenceCount(), 2u);
+    detached->Release();
+    EXPECT_THROW(b->AddRef(), ZAVNullVarError);
+    EXPECT_THROW(*b, ZAVNullVarError);
+  }
+  EXPECT_EQ(ZAVStandIn::LiveComponents(), before);
+}
+
 TEST_F(ObjectModel, CastTo_anyComponent_holdsTheInterfaceOrNothing) {
   ZAVBaseUnknown* object = CounterImpl::Create();
   ZAVBaseUnknown_var handle(object);

@@ -34,12 +34,9 @@ namespace {
 // rejected call must leave as it was.
 struct FilledDiagnosticSet {
   FilledDiagnosticSet() {
-    set = static_cast<ZAVIFmtDiagnosticSet*>(
-        ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));
     set->AddDiagnostic("kept", 2);
     set->AddGroupedDiagnostic("grouped", "T", nullptr, 2);
   }
-  ~FilledDiagnosticSet() { set->Release(); }
   void ExpectUnchanged() const {
     EXPECT_EQ(set->GetDiagnosticCount(2), 2);
     ZAVListValZAVListValZAVUnicodeString entries;
@@ -50,26 +47,27 @@ struct FilledDiagnosticSet {
     EXPECT_EQ(entries[2][1], "T");
     EXPECT_EQ(entries[2][2], "grouped");
   }
-  ZAVIFmtDiagnosticSet* set;
+  ZAVIFmtDiagnosticSet_var set{static_cast<ZAVIFmtDiagnosticSet*>(
+                                   ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                               ZAVAdopt};
 };
 
 // A parameter set holding the integers 1, 2, 3 under "n".
 struct FilledParameterSet {
   FilledParameterSet() {
-    set = static_cast<ZAVIFmtParameterSet*>(
-        ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet));
     ZAVRawCollint values(0);
     for (int v : {1, 2, 3}) values.Append(v);
     set->SetIntegerValues("n", values);
   }
-  ~FilledParameterSet() { set->Release(); }
   void ExpectUnchanged() const {
     ZAVRawCollint values(0);
     EXPECT_EQ(set->GetIntegerValues("n", values), S_OK);
     ASSERT_EQ(values.Size, 3);
     EXPECT_EQ(values[3], 3);
   }
-  ZAVIFmtParameterSet* set;
+  ZAVIFmtParameterSet_var set{
+      static_cast<ZAVIFmtParameterSet*>(ZAVFmtInstantiate::Instantiate("ZAVFmtParameterSet", IID_ZAVIFmtParameterSet)),
+      ZAVAdopt};
 };
 
 // A converter whose model works in millimetres and degrees Celsius.
@@ -82,8 +80,7 @@ struct MillimetreConverter {
     units.Append("degC");
     EXPECT_EQ(converter->SetBaseMagnitudesUnits(magnitudes, units), S_OK);
   }
-  ~MillimetreConverter() { converter->Release(); }
-  ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
+  ZAVPtr<ZAVFmtUnitsConverter> converter{new ZAVFmtUnitsConverter, ZAVAdopt};
 };
 
 ZAVListValZAVUnicodeString Names(std::initializer_list<const char*> names) {

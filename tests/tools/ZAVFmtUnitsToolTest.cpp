@@ -5,10 +5,11 @@
 #include "ZAVFmtToolProcess.h"
 #include "ZAVFmtUnitsConverter.h"
 
+#include "ZAVBaseUnknown_var.h"
 #include "ZAVKnowledge.h"
-#include "ZAVKnowledgeStandIn.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,15 +115,12 @@ const System* const kSystems[] = {&kSI, &kMmTS, &kMmKgMs, &kInLbfS, &kFtSlugS};
 // The library's converter in a system's units: the oracle.
 class Model {
 public:
-  explicit Model(const System& system) : _Converter(new ZAVFmtUnitsConverter) {
+  explicit Model(const System& system) : _Converter(new ZAVFmtUnitsConverter, ZAVAdopt) {
     ZAVListValZAVUnicodeString magnitudes, units;
     for (const char* m : system.magnitudes) magnitudes.Append(m);
     for (const char* u : system.units) units.Append(u);
     EXPECT_EQ(_Converter->SetBaseMagnitudesUnits(magnitudes, units), S_OK) << system.name;
   }
-  ~Model() { _Converter->Release(); }
-  Model(const Model&) = delete;
-  Model& operator=(const Model&) = delete;
 
   std::vector<double> FromMKS(std::vector<double> values, const char* magnitude) const {
     if (values.empty()) return values;
@@ -141,7 +138,7 @@ public:
   }
 
 private:
-  ZAVFmtUnitsConverter* _Converter;
+  ZAVPtr<ZAVFmtUnitsConverter> _Converter;
 };
 
 // One line per value, as the tool writes command-line values.
@@ -159,9 +156,17 @@ struct Row {
 std::vector<Row> ParseTable(const std::string& format, const std::string& text) {
   std::vector<Row> rows;
   if (format == "json") {
-    std::regex row(R"re(\{"name": "([^"]+)", "factor": ([^,]+), "offset": ([^}]+)\})re");
-    for (std::sregex_iterator it(text.begin(), text.end(), row), end; it != end; ++it)
-      rows.push_back({(*it)[1], (*it)[2], (*it)[3]});
+    nlohmann::json table = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_TRUE(table.is_object()) << text;
+    if (!table.is_object() || !table.contains("magnitudes") || !table["magnitudes"].is_array()) return rows;
+    for (const nlohmann::json& m : table["magnitudes"]) {
+      EXPECT_TRUE(m.is_object() && m.size() == 3 && m["name"].is_string() && m["factor"].is_number() &&
+                  m["offset"].is_number())
+          << m.dump();
+      if (!m["name"].is_string() || !m["factor"].is_number() || !m["offset"].is_number()) continue;
+      rows.push_back(
+          {m["name"].get<std::string>(), Format(m["factor"].get<double>()), Format(m["offset"].get<double>())});
+    }
     return rows;
   }
   std::vector<std::string> lines = Split(text, '\n');
@@ -179,6 +184,17 @@ std::vector<Row> ParseTable(const std::string& format, const std::string& text) 
     rows.push_back({cells[0], cells[1], cells[2]});
   }
   return rows;
+}
+
+// The names of the dictionary's magnitudes, in its order.
+std::vector<std::string> MagnitudeNames() {
+  std::vector<std::string> names;
+  ZAVIParmDictionary_var dictionary = GetParmDictionary();
+  EXPECT_TRUE(dictionary.Get());
+  if (!dictionary.Get()) return names;
+  for (int i = 1; i <= dictionary->GetMagnitudeCount(); ++i)
+    names.push_back(dictionary->GetMagnitude(i)->GetName().ConvertToUTF8());
+  return names;
 }
 
 double Number(const std::string& text) {
@@ -200,10 +216,10 @@ TEST(UnitsTool, Table_mmTS_givesTheFactorsOfTheSystem) {
   EXPECT_EQ(r.err, "");
   std::vector<Row> rows = ParseTable("csv", r.out);
 
-  ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
-  ASSERT_EQ(rows.size(), catalogue.magnitudeCount);
+  std::vector<std::string> names = MagnitudeNames();
+  ASSERT_EQ(rows.size(), names.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].name, catalogue.magnitudes[i].name);
+    EXPECT_EQ(rows[i].name, names[i]);
     if (rows[i].name != "TEMPRTRE") {
       EXPECT_EQ(rows[i].offset, "0") << rows[i].name;
     }
@@ -263,7 +279,7 @@ TEST(UnitsTool, Table_namedSystems_giveTheirDerivedUnits) {
 }
 
 TEST(UnitsTool, Table_everySystemAndFormat_printsTheConvertersFactorsExactly) {
-  ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
+  std::vector<std::string> names = MagnitudeNames();
   for (const System* system : kSystems) {
     Model model(*system);
     for (const char* format : {"text", "csv", "json"}) {
@@ -272,10 +288,10 @@ TEST(UnitsTool, Table_everySystemAndFormat_printsTheConvertersFactorsExactly) {
       ASSERT_EQ(r.exitCode, 0) << r.err;
       EXPECT_EQ(r.err, "");
       std::vector<Row> rows = ParseTable(format, r.out);
-      ASSERT_EQ(rows.size(), catalogue.magnitudeCount);
+      ASSERT_EQ(rows.size(), names.size());
       for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto [factor, offset] = model.Factors(catalogue.magnitudes[i].name);
-        EXPECT_EQ(rows[i].name, catalogue.magnitudes[i].name);
+        auto [factor, offset] = model.Factors(names[i].c_str());
+        EXPECT_EQ(rows[i].name, names[i]);
         EXPECT_EQ(rows[i].factor, Format(factor)) << rows[i].name;
         EXPECT_EQ(rows[i].offset, Format(offset)) << rows[i].name;
       }
@@ -292,9 +308,13 @@ TEST(UnitsTool, Table_headers_nameTheModelUnits) {
 
   Result json = RunTool({"--base", "LENGTH=mm", "--base", "TIME=ms", "--table", "--format", "json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
-  EXPECT_EQ(json.out.substr(0, json.out.find("\"magnitudes\"")),
-            "{\n  \"system\": null,\n  \"units\": {\"LENGTH\": \"mm\", \"TIME\": \"ms\"},\n  ");
-  EXPECT_EQ(json.out.substr(json.out.size() - 8), "}\n  ]\n}\n");
+  nlohmann::ordered_json table = nlohmann::ordered_json::parse(json.out, nullptr, false);
+  ASSERT_TRUE(table.is_object()) << json.out;
+  EXPECT_EQ(table.size(), 3u);
+  EXPECT_TRUE(table["system"].is_null());
+  EXPECT_EQ(table["units"].dump(), R"({"LENGTH":"mm","TIME":"ms"})");
+  EXPECT_EQ(table["magnitudes"].size(), MagnitudeNames().size());
+  EXPECT_EQ(json.out.back(), '\n');
 }
 
 // ---- Conversions ----

@@ -3,6 +3,7 @@
 
 #include "ZAVFmtUnitsConverter.h"
 
+#include "ZAVBaseUnknown_var.h"
 #include "ZAVKnowledgeStandIn.h"
 #include "ZAVListValZAVUnicodeString.h"
 
@@ -202,17 +203,9 @@ inline testing::AssertionResult SameBits(double actual, double expected) {
   return testing::AssertionFailure() << text.str();
 }
 
-// A converter held by its creator's reference, given back at the end.
-class Converter {
-public:
-  Converter() : _P(new ZAVFmtUnitsConverter) {}
-  ~Converter() { _P->Release(); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  ZAVFmtUnitsConverter* operator->() const { return _P; }
-
-private:
-  ZAVFmtUnitsConverter* _P;
+// A new converter, held by its creator's reference and given back at the end.
+struct Converter : ZAVPtr<ZAVFmtUnitsConverter> {
+  Converter() : ZAVPtr(new ZAVFmtUnitsConverter, ZAVAdopt) {}
 };
 
 }  // namespace ZAVFmtTest

@@ -2,6 +2,8 @@
 // numbers in, the same lines with every value converted out, in big blocks.
 #pragma once
 
+#include "ZAVFmtUnitsMessages.h"
+
 #include "ZAVFmtUnitsConverter.h"
 #include "ZAVIFmtDiagnosticSet.h"
 
@@ -11,18 +13,6 @@
 #include <string_view>
 
 namespace ZAVFmtUnitsTool {
-
-// Levels of the diagnostic set, by severity.
-constexpr int LevelError = 3;
-constexpr int LevelWarning = 2;
-constexpr int LevelNote = 1;
-
-// Titles of the groups that problems with values go to.
-constexpr const char* TitleNotANumber = "not a number";
-constexpr const char* TitleOutOfRange = "value out of range";
-constexpr const char* TitleOutput = "output";
-constexpr const char* TitleInputOutput = "input/output";
-constexpr const char* TitleLibrary = "library";
 
 enum class Direction { FromMKS, ToMKS, None };
 

@@ -6,6 +6,11 @@
 
 #include <cstdio>
 
+// A client of the library sees the platform, not the stand-in's testing part.
+#if __has_include("ZAVStandIn.h") || __has_include("ZAVKnowledgeStandIn.h") || __has_include("ZAVDictionary.h")
+#error "the stand-in's testing part reached a client that does not link it"
+#endif
+
 int main() {
   auto* diagnostics = static_cast<ZAVIFmtDiagnosticSet*>(
       ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));

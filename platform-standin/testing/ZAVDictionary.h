@@ -4,21 +4,19 @@
 // registration functions ask for, or to make registrations answer false.
 #pragma once
 
+#include "ZAVCreateInstance.h"
 #include "ZAVFillDictionary.h"
+#include "ZAVPlatformTestingExport.h"
 
 #include <string>
 #include <vector>
-
-// Creation by class identifier: writes *out (the interface iid of a new
-// object, one reference) and returns an HRESULT.
-typedef HRESULT (*ZAVClassFactoryFunction)(IUnknown* outer, ULONG context, const GUID& iid, void** out);
 
 // One call made on the dictionary, as it was made.
 struct ZAVRegistration {
   enum Kind { ClassInterface, Identifier, LateType };
   Kind kind;
   ZAVMetaClass* implementation;  // ClassInterface
-  ZAVMetaClass* interface;       // ClassInterface, Identifier
+  ZAVMetaClass* interfaceClass;  // ClassInterface, Identifier
   ZAVCreateBOAFunction createBOA;
   ZAVCreateFunction tie;
   int value;
@@ -72,7 +70,7 @@ private:
 
 // Installs a dictionary of its own for its lifetime (an empty one by default),
 // then puts the previous one back.
-class ZAVPLATFORM_API ZAVScopedDictionary {
+class ZAVPLATFORM_TESTING_API ZAVScopedDictionary {
 public:
   ZAVScopedDictionary();
   ~ZAVScopedDictionary();

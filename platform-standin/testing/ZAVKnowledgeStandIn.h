@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ZAVKnowledge.h"
+#include "ZAVPlatformTestingExport.h"
 
 #include <cstddef>
 
@@ -65,7 +66,7 @@ ZAVPLATFORM_API void ThrowOnCall(int nth);
 // Makes GetParmDictionary answer with the given dictionary (an empty handle:
 // with none at all) for its lifetime, then puts back what was there before.
 // Holds one reference to the dictionary meanwhile. Scopes nest.
-class ZAVPLATFORM_API ZAVScopedParmDictionary {
+class ZAVPLATFORM_TESTING_API ZAVScopedParmDictionary {
 public:
   explicit ZAVScopedParmDictionary(const ZAVIParmDictionary_var& dictionary);
   ~ZAVScopedParmDictionary();

@@ -1,8 +1,14 @@
-// zavfmt-units: converts values between MKS units and the units of a
-// finite-element model, or prints the factor and offset of every magnitude
-// in the model's units. A client of the library's public headers and the
-// platform's: every number it prints comes from ZAVFmtUnitsConverter, and
-// every problem goes to a diagnostic set, printed as one report at the end.
+// A run of zavfmt-units: the options checked against the dictionary and the
+// converter before anything is written, then the table, the values of the
+// command line or the stream of standard input. A client of the library's
+// public headers and the platform's: every number it prints comes from
+// ZAVFmtUnitsConverter, and every problem goes to a diagnostic set, printed
+// as one report at the end.
+#include "ZAVFmtUnitsRun.h"
+
+#include "ZAVFmtUnitsMessages.h"
+#include "ZAVFmtUnitsOptions.h"
+#include "ZAVFmtUnitsTables.h"
 #include "ZAVFmtValueStream.h"
 
 #include "ZAVFmtInstantiate.h"
@@ -10,11 +16,8 @@
 #include "ZAVIFmtDiagnosticSet.h"
 
 #include "ZAVKnowledge.h"
-#include "ZAVKnowledgeStandIn.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,33 +26,13 @@
 #include <string_view>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #ifndef ZAVFMT_VERSION
 #define ZAVFMT_VERSION "unknown"
 #endif
 
+namespace ZAVFmtUnitsTool {
+
 namespace {
-
-using namespace ZAVFmtUnitsTool;
-
-constexpr const char* TitleUsage = "usage";
-constexpr const char* TitleUnknownSystem = "unknown system";
-constexpr const char* TitleUnknownMagnitude = "unknown magnitude";
-constexpr const char* TitleUnknownUnit = "unknown unit";
-constexpr const char* TitleWrongUnit = "unit does not measure its magnitude";
-constexpr const char* TitleNotABase = "not a base magnitude";
-constexpr const char* TitleBaseTwice = "base given twice";
-constexpr const char* TitleNoEffect = "option without effect";
-
-// Exit codes.
-constexpr int ExitDone = 0;
-constexpr int ExitBadInput = 1;
-constexpr int ExitBadArguments = 2;
-constexpr int ExitFailure = 3;
 
 const char* const HelpText = R"(Usage: zavfmt-units UNITS MODE [VALUE...]
 
@@ -128,24 +111,6 @@ private:
   T* _P;
 };
 
-struct UnitPair {
-  const char* magnitude;
-  const char* unit;
-};
-
-struct UnitSystem {
-  const char* name;
-  UnitPair bases[4];
-};
-
-const UnitSystem Systems[] = {
-    {"SI", {{"LENGTH", "m"}, {"MASS", "kg"}, {"TIME", "s"}, {"TEMPRTRE", "K"}}},
-    {"mm-t-s", {{"LENGTH", "mm"}, {"MASS", "t"}, {"TIME", "s"}, {"TEMPRTRE", "degC"}}},
-    {"mm-kg-ms", {{"LENGTH", "mm"}, {"MASS", "kg"}, {"TIME", "ms"}, {"TEMPRTRE", "K"}}},
-    {"in-lbf-s", {{"LENGTH", "in"}, {"MASS", "lbf.s2/in"}, {"TIME", "s"}, {"TEMPRTRE", "degF"}}},
-    {"ft-slug-s", {{"LENGTH", "ft"}, {"MASS", "slug"}, {"TIME", "s"}, {"TEMPRTRE", "degR"}}},
-};
-
 const char* const BaseNames[ZAVDimensionBaseCount] = {
     "length",
     "mass",
@@ -159,40 +124,6 @@ const char* const BaseNames[ZAVDimensionBaseCount] = {
     "count",
 };
 
-enum class Mode { None, Table, FromMKS, ToMKS, NoConvert };
-enum class Format { Text, Csv, Json };
-
-struct Options {
-  bool help = false;
-  bool version = false;
-  Mode mode = Mode::None;
-  std::string modeOption;  // as given, for messages
-  std::string magnitude;
-  const UnitSystem* system = nullptr;
-  std::vector<std::string> bases;  // the arguments of --base, in order
-  Format format = Format::Text;
-  std::string formatOption;  // empty when not given
-  std::vector<std::string> values;
-};
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-// "; did you mean X?" when exactly one name equals name but for case.
-template <class Record>
-std::string Hint(const std::string& name, const Record* records, std::size_t count) {
-  const char* match = nullptr;
-  for (std::size_t i = 0; i < count; ++i)
-    if (Upper(records[i].name) == Upper(name)) {
-      if (match) return "";
-      match = records[i].name;
-    }
-  return match ? std::string("; did you mean ") + match + "?" : "";
-}
-
 class Tool {
 public:
   explicit Tool(ZAVIFmtDiagnosticSet& diagnostics) : _Diagnostics(diagnostics) {}
@@ -200,8 +131,8 @@ public:
   // False after --help and --version, which answer whatever else was given.
   bool WantsReport() const { return !_Options.help && !_Options.version; }
 
-  int Run(int argc, char** argv) {
-    Parse(argc, argv);
+  int Run(int argc, const char* const* argv) {
+    _Options = ParseOptions(argc, argv, _Diagnostics);
     if (_Options.help) return Print(HelpText) ? ExitDone : ExitFailure;
     if (_Options.version)
       return Print("zavfmt-units " ZAVFMT_VERSION " (ZAVFmtToolsBase " ZAVFMT_VERSION ")\n") ? ExitDone : ExitFailure;
@@ -237,123 +168,6 @@ private:
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   }
 
-  // ---- The command line ----
-
-  void Parse(int argc, char** argv) {
-    bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-      std::string arg = argv[i];
-      if (optionsEnd || !IsOption(arg)) {
-        _Options.values.push_back(arg);
-        continue;
-      }
-      if (arg == "--") {
-        optionsEnd = true;
-        continue;
-      }
-      std::string name = arg, value;
-      bool inlineValue = false;
-      std::size_t equals = arg.find('=');
-      if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-        name = arg.substr(0, equals);
-        value = arg.substr(equals + 1);
-        inlineValue = true;
-      }
-      auto argument = [&]() -> bool {
-        if (inlineValue) return true;
-        if (i + 1 < argc) {
-          value = argv[++i];
-          return true;
-        }
-        Error(TitleUsage, name + " needs an argument");
-        return false;
-      };
-      // A flag given a value is reported, and taken as given.
-      auto flag = [&]() {
-        if (inlineValue) Error(TitleUsage, name + " takes no argument");
-      };
-
-      if (name == "-h" || name == "--help") {
-        flag();
-        _Options.help = true;
-      } else if (name == "--version") {
-        flag();
-        _Options.version = true;
-      } else if (name == "--table") {
-        flag();
-        SetMode(Mode::Table, name);
-      } else if (name == "--no-convert") {
-        flag();
-        SetMode(Mode::NoConvert, name);
-      } else if (name == "--from-mks" || name == "--to-mks") {
-        if (argument()) {
-          std::string option = name;
-          option.append(" ").append(value);
-          SetMode(name == "--from-mks" ? Mode::FromMKS : Mode::ToMKS, option);
-          _Options.magnitude = value;
-        }
-      } else if (name == "--system") {
-        if (argument()) SetSystem(value);
-      } else if (name == "--base") {
-        if (argument()) _Options.bases.push_back(value);
-      } else if (name == "--format") {
-        if (argument()) SetFormat(value);
-      } else {
-        Error(TitleUsage, "unknown option " + Quote(name) + "; see --help");
-      }
-    }
-  }
-
-  // Options start with "--", and -h; "-5", "-inf" and "-" are values.
-  static bool IsOption(const std::string& arg) {
-    if (arg.compare(0, 2, "--") == 0) return true;
-    if (arg.size() < 2 || arg[0] != '-' || !std::isalpha(static_cast<unsigned char>(arg[1]))) return false;
-    double value;
-    return ParseValue(arg, value) == ParseResult::NotANumber;
-  }
-
-  void SetMode(Mode mode, const std::string& option) {
-    if (_Options.mode != Mode::None) {
-      Error(TitleUsage, option + " and " + _Options.modeOption + ": give one mode only");
-      return;
-    }
-    _Options.mode = mode;
-    _Options.modeOption = option;
-  }
-
-  void SetSystem(const std::string& name) {
-    if (_SystemGiven) {
-      Error(TitleUsage, "--system given more than once");
-      return;
-    }
-    _SystemGiven = true;
-    for (const UnitSystem& s : Systems)
-      if (name == s.name) {
-        _Options.system = &s;
-        return;
-      }
-    std::string known;
-    for (const UnitSystem& s : Systems) known += std::string(known.empty() ? "" : ", ") + s.name;
-    Error(TitleUnknownSystem, "--system " + Quote(name) + ": the systems are " + known +
-                                  Hint(name, Systems, sizeof Systems / sizeof Systems[0]));
-  }
-
-  void SetFormat(const std::string& name) {
-    if (!_Options.formatOption.empty()) {
-      Error(TitleUsage, "--format given more than once");
-      return;
-    }
-    _Options.formatOption = "--format " + name;
-    if (name == "text")
-      _Options.format = Format::Text;
-    else if (name == "csv")
-      _Options.format = Format::Csv;
-    else if (name == "json")
-      _Options.format = Format::Json;
-    else
-      Error(TitleUsage, "--format " + Quote(name) + ": the formats are text, csv and json");
-  }
-
   // ---- Everything the run needs, checked before anything is written ----
 
   void Check() {
@@ -377,7 +191,7 @@ private:
 
   void CheckUnits() {
     bool needed = _Options.mode == Mode::Table || _Options.mode == Mode::FromMKS || _Options.mode == Mode::ToMKS;
-    if (needed && !_Options.system && _Options.bases.empty() && !_SystemGiven)
+    if (needed && !_Options.system && _Options.bases.empty() && !_Options.systemGiven)
       Error(TitleUsage, "no model units: give --system, --base or both");
 
     if (_Options.system)
@@ -398,10 +212,8 @@ private:
   ZAVIMagnitude_var FindMagnitude(const std::string& name, const std::string& option) {
     ZAVIMagnitude_var magnitude = _Dictionary->FindMagnitude(name.c_str());
     if (!magnitude.Get()) {
-      ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
       Error(TitleUnknownMagnitude, option + ": the dictionary has no magnitude " + Quote(name) +
-                                       Hint(name, catalogue.magnitudes, catalogue.magnitudeCount) +
-                                       " (--table lists them)");
+                                       Hint(name, MagnitudeNames()) + " (--table lists them)");
     }
     return magnitude;
   }
@@ -411,9 +223,7 @@ private:
     ZAVIMagnitude_var magnitude = FindMagnitude(magnitudeName, option);
     ZAVIUnit_var unit = _Dictionary->FindUnit(unitName.c_str());
     if (!unit.Get()) {
-      ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
-      Error(TitleUnknownUnit, option + ": the dictionary has no unit " + Quote(unitName) +
-                                  Hint(unitName, catalogue.units, catalogue.unitCount));
+      Error(TitleUnknownUnit, option + ": the dictionary has no unit " + Quote(unitName) + Hint(unitName, UnitNames()));
     }
     if (!magnitude.Get() || !unit.Get()) return;
 
@@ -518,17 +328,28 @@ private:
     return summary.firstBadLine ? ExitBadInput : ExitDone;
   }
 
-  struct Row {
-    std::string name;
-    double factor;
-    double offset;
-  };
+  // The names of the dictionary's magnitudes and units, in its order.
+  std::vector<std::string> MagnitudeNames() const {
+    std::vector<std::string> names;
+    for (int i = 1, n = _Dictionary->GetMagnitudeCount(); i <= n; ++i) {
+      ZAVIMagnitude_var magnitude = _Dictionary->GetMagnitude(i);
+      if (magnitude.Get()) names.push_back(magnitude->GetName().ConvertToUTF8());
+    }
+    return names;
+  }
+  std::vector<std::string> UnitNames() const {
+    std::vector<std::string> names;
+    for (int i = 1, n = _Dictionary->GetUnitCount(); i <= n; ++i) {
+      ZAVIUnit_var unit = _Dictionary->GetUnit(i);
+      if (unit.Get()) names.push_back(unit->GetName().ConvertToUTF8());
+    }
+    return names;
+  }
 
   int Table() {
-    ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
-    std::vector<Row> rows;
-    for (std::size_t i = 0; i < catalogue.magnitudeCount; ++i) {
-      Row row{catalogue.magnitudes[i].name, 1.0, 0.0};
+    std::vector<TableRow> rows;
+    for (const std::string& name : MagnitudeNames()) {
+      TableRow row{name, 1.0, 0.0};
       if (FAILED(_Converter->GetConversionFactorsFromMKS(row.name.c_str(), row.factor, row.offset))) {
         Error(TitleLibrary, "the units converter has no factors for " + row.name);
         return ExitFailure;
@@ -537,84 +358,11 @@ private:
     }
     ZAVListValZAVUnicodeString magnitudes, units;
     _Converter->GetBaseMagnitudesUnits(magnitudes, units);
-    std::vector<std::pair<std::string, std::string>> bases;
+    TableHeader header;
+    header.system = _Options.system ? _Options.system->name : nullptr;
     for (int i = 1; i <= magnitudes.Size(); ++i)
-      bases.emplace_back(magnitudes[i].ConvertToUTF8(), units[i].ConvertToUTF8());
-
-    std::string text;
-    switch (_Options.format) {
-      case Format::Text: text = TextTable(rows, bases); break;
-      case Format::Csv:
-        text = "magnitude,factor,offset\n";
-        for (const Row& row : rows) {
-          text += row.name + ",";
-          AppendValue(text, row.factor);
-          text += ",";
-          AppendValue(text, row.offset);
-          text += "\n";
-        }
-        break;
-      case Format::Json: text = JsonTable(rows, bases); break;
-    }
-    return Print(text) ? ExitDone : Fail();
-  }
-
-  std::string TextTable(const std::vector<Row>& rows, const std::vector<std::pair<std::string, std::string>>& bases) {
-    std::string text = "# model units:";
-    for (const auto& base : bases) text += " " + base.first + "=" + base.second;
-    if (_Options.system) text += std::string(" (system ") + _Options.system->name + ")";
-    text += "\n# model value = factor * MKS value + offset\n";
-
-    std::vector<std::array<std::string, 3>> cells{{"magnitude", "factor", "offset"}};
-    for (const Row& row : rows) {
-      std::array<std::string, 3> cell{row.name, "", ""};
-      AppendValue(cell[1], row.factor);
-      AppendValue(cell[2], row.offset);
-      cells.push_back(cell);
-    }
-    std::size_t width[3] = {};
-    for (const auto& cell : cells)
-      for (std::size_t c = 0; c < 3; ++c) width[c] = std::max(width[c], cell[c].size());
-    for (const auto& cell : cells) {
-      text += cell[0] + std::string(width[0] - cell[0].size(), ' ');
-      for (std::size_t c = 1; c < 3; ++c) text += "  " + std::string(width[c] - cell[c].size(), ' ') + cell[c];
-      text += '\n';
-    }
-    return text;
-  }
-
-  static std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += c;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-        out += escaped;
-      } else {
-        out += c;
-      }
-    }
-    return out + "\"";
-  }
-
-  std::string JsonTable(const std::vector<Row>& rows, const std::vector<std::pair<std::string, std::string>>& bases) {
-    std::string text = "{\n  \"system\": ";
-    text += _Options.system ? JsonString(_Options.system->name) : "null";
-    text += ",\n  \"units\": {";
-    for (std::size_t i = 0; i < bases.size(); ++i)
-      text += (i ? ", " : "") + JsonString(bases[i].first) + ": " + JsonString(bases[i].second);
-    text += "},\n  \"magnitudes\": [\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      text += "    {\"name\": " + JsonString(rows[i].name) + ", \"factor\": ";
-      AppendValue(text, rows[i].factor);
-      text += ", \"offset\": ";
-      AppendValue(text, rows[i].offset);
-      text += i + 1 < rows.size() ? "},\n" : "}\n";
-    }
-    return text + "  ]\n}\n";
+      header.bases.emplace_back(magnitudes[i].ConvertToUTF8(), units[i].ConvertToUTF8());
+    return Print(WriteTable(_Options.format, header, rows)) ? ExitDone : Fail();
   }
 
   struct Base {
@@ -626,7 +374,6 @@ private:
 
   ZAVIFmtDiagnosticSet& _Diagnostics;
   Options _Options;
-  bool _SystemGiven = false;
   bool _Failed = false;  // the library or the platform failed
   ZAVIParmDictionary_var _Dictionary;
   std::array<Base, ZAVDimensionBaseCount> _Bases;
@@ -668,12 +415,7 @@ void PrintReport(ZAVIFmtDiagnosticSet& diagnostics) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-#if defined(_WIN32)
-  // Bytes as they are: no CR added or taken away, and no end at a ^Z.
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+int RunCommand(int argc, const char* const* argv) {
   Owned<ZAVIFmtDiagnosticSet> diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(
       ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)));
   if (!diagnostics) {
@@ -694,3 +436,5 @@ int main(int argc, char** argv) {
   if (report) PrintReport(*diagnostics);
   return exitCode;
 }
+
+}  // namespace ZAVFmtUnitsTool

@@ -3,7 +3,9 @@
 // interface creation and late-typed objects, and when registrations run.
 #pragma once
 
+#include "ZAVDictionary.h"
 #include "ZAVMetaClass.h"
+#include "ZAVPlatformTestingExport.h"
 
 #include <cstddef>
 #include <string>

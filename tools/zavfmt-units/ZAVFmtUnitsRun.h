@@ -1,0 +1,13 @@
+// zavfmt-units without its main: a whole run of the command line, from the
+// words given to the exit code, with the report printed on standard error.
+#pragma once
+
+namespace ZAVFmtUnitsTool {
+
+// Runs the command argv[1..argc-1] on the process's standard streams and
+// returns its exit code (ZAVFmtUnitsMessages.h). Throws nothing: when memory
+// runs out or the platform throws, the run stops, the report says so and
+// the exit code is ExitFailure.
+int RunCommand(int argc, const char* const* argv);
+
+}  // namespace ZAVFmtUnitsTool
