@@ -27,7 +27,7 @@
 
 using ZAVFmtUnitsKernels::Loop;
 using ZAVFmtUnitsKernels::Path;
-using ZAVUnitsTest::Bits;
+using ZAVFmtTest::Bits;
 
 namespace {
 

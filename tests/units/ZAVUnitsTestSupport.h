@@ -209,6 +209,3 @@ struct Converter : ZAVPtr<ZAVFmtUnitsConverter> {
 };
 
 }  // namespace ZAVFmtTest
-
-// The name these helpers had before they joined the suite's one namespace.
-namespace ZAVUnitsTest = ZAVFmtTest;
