@@ -25,9 +25,9 @@
 #define ZAV_TEST_MXCSR 0
 #endif
 
+using ZAVFmtTest::Bits;
 using ZAVFmtUnitsKernels::Loop;
 using ZAVFmtUnitsKernels::Path;
-using ZAVFmtTest::Bits;
 
 namespace {
 
