@@ -27,6 +27,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct Result {
   int exitCode = -1;
   std::string out;
@@ -68,7 +80,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 // stdoutPath and stdinPath replace the files of its standard output and
 // input.
 Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr,
-               const char* stdinPath = nullptr) {
+               const char* stdinPath = nullptr, long* peakKiB = nullptr) {
   static const WorkDirectory work;
   const fs::path& dir = work.Path();
   static const fs::path tool = ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME;
@@ -76,7 +88,7 @@ Result RunTool(const std::vector<std::string>& args, const std::string& input = 
   fs::path err = dir / "err";
   if (!stdinPath) WriteFile(in, input);
   Result result;
-  result.exitCode = ZAVFmtToolProcess::Run(tool, args, in, out, err);
+  result.exitCode = ZAVFmtToolProcess::Run(tool, args, in, out, err, peakKiB);
   if (!stdoutPath) result.out = ReadFile(out);
   // The report is text: on Windows its lines end in CR LF.
   result.err = ReadFile(err);
@@ -151,7 +163,7 @@ std::string Lines(const std::vector<double>& values) {
 }
 
 struct Row {
-  std::string name, factor, offset;
+  std::string name, unit, factor, offset;
 };
 
 // The rows of a table, in the tool's three formats.
@@ -162,12 +174,13 @@ std::vector<Row> ParseTable(const std::string& format, const std::string& text) 
     EXPECT_TRUE(table.is_object()) << text;
     if (!table.is_object() || !table.contains("magnitudes") || !table["magnitudes"].is_array()) return rows;
     for (const nlohmann::json& m : table["magnitudes"]) {
-      EXPECT_TRUE(m.is_object() && m.size() == 3 && m["name"].is_string() && m["factor"].is_number() &&
-                  m["offset"].is_number())
+      EXPECT_TRUE(m.is_object() && m.size() == 4 && m["name"].is_string() && m["unit"].is_string() &&
+                  m["factor"].is_number() && m["offset"].is_number())
           << m.dump();
-      if (!m["name"].is_string() || !m["factor"].is_number() || !m["offset"].is_number()) continue;
-      rows.push_back(
-          {m["name"].get<std::string>(), Format(m["factor"].get<double>()), Format(m["offset"].get<double>())});
+      if (!m["name"].is_string() || !m["unit"].is_string() || !m["factor"].is_number() || !m["offset"].is_number())
+        continue;
+      rows.push_back({m["name"].get<std::string>(), m["unit"].get<std::string>(), Format(m["factor"].get<double>()),
+                      Format(m["offset"].get<double>())});
     }
     return rows;
   }
@@ -181,9 +194,9 @@ std::vector<Row> ParseTable(const std::string& format, const std::string& text) 
       std::istringstream words(lines[i]);
       for (std::string w; words >> w;) cells.push_back(w);
     }
-    EXPECT_EQ(cells.size(), 3u) << lines[i];
-    if (cells.size() != 3 || cells[0] == "magnitude") continue;
-    rows.push_back({cells[0], cells[1], cells[2]});
+    EXPECT_EQ(cells.size(), 4u) << lines[i];
+    if (cells.size() != 4 || cells[0] == "magnitude") continue;
+    rows.push_back({cells[0], cells[1], cells[2], cells[3]});
   }
   return rows;
 }
@@ -305,7 +318,7 @@ TEST(UnitsTool, Table_headers_nameTheModelUnits) {
   Result text = RunTool({"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--table"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
-            "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s)");
+            "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s with TEMPRTRE=K)");
   EXPECT_NE(text.out.find("\nmagnitude "), std::string::npos);
 
   Result json = RunTool({"--base", "LENGTH=mm", "--base", "TIME=ms", "--table", "--format", "json"});
@@ -535,7 +548,10 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
       {{"--system", "SI", "--from-mks", "FORCE", "-v"}, "usage", "unknown option \"-v\"; see --help"},
       {{"--system", "SI", "--table", "--format"}, "usage", "--format needs an argument"},
       {{"--table=yes", "--system", "SI"}, "usage", "--table takes no argument"},
-      {{"--system", "SI"}, "usage", "nothing to do: give --table, --from-mks, --to-mks or --no-convert; see --help"},
+      {{"--system", "SI"},
+       "usage",
+       "nothing to do: give --table, --list-units, --from-mks, --to-mks, --convert, --unit, --columns or --no-convert; "
+       "see --help"},
       {{"--system", "SI", "--table", "--to-mks", "FORCE"}, "usage", "--to-mks FORCE and --table: give one mode only"},
       {{"--table"}, "usage", "no model units: give --system, --base or both"},
       {{"--system", "SI", "--table", "1"}, "usage", "--table takes no values, but 1 were given"},
@@ -552,7 +568,7 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
       {{"--system", "si", "--table"}, "unknown system", "; did you mean SI?"},
       {{"--system", "SI", "--from-mks", "PRESURE", "1"},
        "unknown magnitude",
-       "--from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--table lists them)"},
+       "--from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--system SI --table lists them)"},
       {{"--system", "SI", "--to-mks", "pressure"}, "unknown magnitude", "; did you mean PRESSURE?"},
       {{"--base", "LENGHT=mm", "--table"}, "unknown magnitude", "--base LENGHT=mm: the dictionary has no magnitude"},
       {{"--base", "LENGTH=mmm", "--table"}, "unknown unit", "--base LENGTH=mmm: the dictionary has no unit \"mmm\""},
@@ -597,14 +613,16 @@ TEST(UnitsTool, Arguments_manyProblems_areReportedTogetherByTitle) {
             "zavfmt-units: error: usage\n"
             "  unknown option \"--frob\"; see --help\n"
             "zavfmt-units: error: unknown unit\n"
-            "  --base LENGTH=mx: the dictionary has no unit \"mx\"\n"
-            "  --base MASS=kgg: the dictionary has no unit \"kgg\"\n"
+            "  --base LENGTH=mx: the dictionary has no unit \"mx\"; the units of LENGTH are m, km, cm, mm, um, nm, in, "
+            "ft, yd, mi\n"
+            "  --base MASS=kgg: the dictionary has no unit \"kgg\"; the units of MASS are kg, g, mg, t, lb, slug, "
+            "lbf.s2/in\n"
             "zavfmt-units: error: unknown magnitude\n"
-            "  --from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--table lists them)\n"
+            "  --from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--system SI --table lists them)\n"
             "zavfmt-units: error: not a number\n"
             "  value 2 of the command line: \"x\"\n"
             "zavfmt-units: warning: option without effect\n"
-            "  --format csv: only --table has a format\n"
+            "  --format csv: only --table and --list-units have a format\n"
             "zavfmt-units: 5 errors, 1 warning\n");
 }
 
@@ -612,9 +630,10 @@ TEST(UnitsTool, Warning_formatWithoutTable_isReportedAndTheRunSucceeds) {
   Result r = RunTool({"--system", "SI", "--format=csv", "--from-mks", "FORCE", "2"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "2\n");
-  EXPECT_EQ(r.err,
-            "zavfmt-units: warning: option without effect\n  --format csv: only --table has a format\n"
-            "zavfmt-units: 1 warning\n");
+  EXPECT_EQ(
+      r.err,
+      "zavfmt-units: warning: option without effect\n  --format csv: only --table and --list-units have a format\n"
+      "zavfmt-units: 1 warning\n");
 }
 
 TEST(UnitsTool, HelpAndVersion_printOnStandardOutputAndSucceed) {
@@ -659,6 +678,219 @@ TEST(UnitsTool, InputOutput_failedReadOrWrite_isReportedWithExitThree) {
             "zavfmt-units: error: input/output\n  cannot read standard input after line 0: Is a directory\n"
             "zavfmt-units: 1 error\n");
 #endif
+}
+
+// ---- Faults of the past, each through the command line ----
+
+// A hint never points at a unit a prefix away, nor at a unit of another
+// magnitude than the one being set.
+TEST(UnitsTool, Hint_unknownUnit_suggestsOnlyUnitsOfTheMagnitudeNotAPrefixAway) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* hint;  // nullptr: none
+  };
+  const Case cases[] = {
+      {{"--base", "MASS=Mg", "--table"}, nullptr},    // mg is a billion times off
+      {{"--base", "LENGTH=Mm", "--table"}, nullptr},  // mm is a billion times off
+      {{"--base", "LENGTH=KG", "--table"}, nullptr},  // kg is no length
+      {{"--base", "MASS=KG", "--table"}, "did you mean kg?"},
+      {{"--unit", "mpa", "Pa", "1"}, nullptr},  // MPa is a billion times mPa
+      {{"--unit", "MPA", "Pa", "1"}, "did you mean MPa?"},
+      {{"--unit", "Pa", "KSI", "1"}, "did you mean ksi?"},
+      {{"--unit", "Pa", "PSI", "1"}, nullptr},  // P and p are prefixes both
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("zavfmt-units: error: unknown unit\n", 0), 0u) << r.err;
+    if (c.hint) {
+      EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("did you mean"), std::string::npos) << r.err;
+    }
+  }
+  // The units of the magnitude are listed instead.
+  Result mega = RunTool({"--base", "MASS=Mg", "--table"});
+  EXPECT_EQ(mega.err,
+            "zavfmt-units: error: unknown unit\n  --base MASS=Mg: the dictionary has no unit \"Mg\"; the units of MASS "
+            "are kg, g, mg, t, lb, slug, lbf.s2/in\nzavfmt-units: 1 error\n");
+}
+
+TEST(UnitsTool, InputOutput_fullOutput_countsOnlyWhatReachedIt) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no device that fails writes";
+#else
+  const std::string writeError =
+      "zavfmt-units: error: input/output\n  cannot write standard output: No space left on device\n";
+  Result bad = RunTool({"--no-convert"}, "1\nx\n", "/dev/full");
+  EXPECT_EQ(bad.exitCode, 3);
+  EXPECT_EQ(bad.err, "zavfmt-units: error: not a number\n  standard input, line 2: \"x\"\n" + writeError +
+                         "zavfmt-units: note: output\n  standard output holds nothing whole (a write failed); nothing "
+                         "of line 2 or after it was written (2 lines read)\nzavfmt-units: 2 errors, 1 note\n");
+  for (const char* option : {"--help", "--version"}) {
+    Result r = RunTool({option}, "", "/dev/full");
+    EXPECT_EQ(r.exitCode, 3) << option;
+    EXPECT_EQ(r.err, writeError + "zavfmt-units: 1 error\n") << option;
+  }
+#endif
+}
+
+TEST(UnitsTool, Table_baseOverSystem_isLabelledAsInForceInEveryFormat) {
+  const std::vector<std::string> args{"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--table", "--format"};
+  auto run = [&](const char* format) {
+    std::vector<std::string> a = args;
+    a.emplace_back(format);
+    Result r = RunTool(a);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+  };
+  const std::string label = "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s with TEMPRTRE=K)\n";
+  EXPECT_EQ(run("text").rfind(label, 0), 0u);
+  EXPECT_EQ(run("csv").rfind(label + "# model value = factor * MKS value + offset\nmagnitude,unit,factor,offset\n", 0),
+            0u);
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(run("json"), nullptr, false);
+  ASSERT_TRUE(json.is_object());
+  EXPECT_TRUE(json["system"].is_null());
+  EXPECT_EQ(json["units"].dump(), R"({"LENGTH":"mm","MASS":"t","TIME":"s","TEMPRTRE":"K"})");
+  // The system as it is keeps its name; a base given as the system gives it
+  // changes nothing.
+  Result same = RunTool({"--system", "mm-t-s", "--base", "LENGTH=mm", "--table", "--format", "json"});
+  EXPECT_EQ(nlohmann::json::parse(same.out, nullptr, false)["system"], "mm-t-s");
+}
+
+// Command-line values and lines of standard input: the first ten bad ones,
+// then a count.
+TEST(UnitsTool, Arguments_manyBadValues_areReportedTenThenCounted) {
+  std::vector<std::string> args{"--no-convert"};
+  for (int i = 0; i < 50000; ++i) args.push_back("x" + std::to_string(i));
+  Result r = RunTool(args);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  std::string expected = "zavfmt-units: error: not a number\n";
+  for (int i = 0; i < 10; ++i)
+    expected += "  value " + std::to_string(i + 1) + " of the command line: \"x" + std::to_string(i) + "\"\n";
+  expected +=
+      "zavfmt-units: note: output\n  49990 more values of the command line that are not numbers not shown\n"
+      "zavfmt-units: 10 errors, 1 note\n";
+  EXPECT_EQ(r.err, expected);
+}
+
+// A value that overflows in the conversion is reported as one that
+// overflows on input: on the command line and on standard input.
+TEST(UnitsTool, Convert_valueOverflowingInTheConversion_isOutOfRange) {
+  Result args = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH", "1", "1e308", "-1e308", "inf"});
+  EXPECT_EQ(args.exitCode, 2);
+  EXPECT_EQ(args.out, "");
+  EXPECT_EQ(args.err,
+            "zavfmt-units: error: value out of range\n"
+            "  value 2 of the command line: \"1e308\" converts past the range of a double\n"
+            "  value 3 of the command line: \"-1e308\" converts past the range of a double\n"
+            "zavfmt-units: 2 errors\n");
+
+  Result input = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, "1 inf\n2 1e308\n1e309\n3\n");
+  EXPECT_EQ(input.exitCode, 1);
+  EXPECT_EQ(input.out, "1000 inf\n");
+  EXPECT_EQ(input.err,
+            "zavfmt-units: error: value out of range\n"
+            "  standard input, line 2: \"1e308\" converts past the range of a double\n"
+            "  standard input, line 3: \"1e309\"\n"
+            "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
+            "was written (4 lines read)\nzavfmt-units: 2 errors, 1 note\n");
+
+  // Two sides: past the range in MKS, between them.
+  Result between = RunTool({"--from-system", "mm-t-s", "--system", "SI", "--convert", "MASS", "1e306"});
+  EXPECT_EQ(between.exitCode, 2);
+  EXPECT_NE(between.err.find("converts past the range of a double"), std::string::npos) << between.err;
+}
+
+TEST(UnitsTool, Arguments_echoed_areQuotedSafelyAndBounded) {
+  struct Case {
+    std::string arg;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a\nb\tc\x1b[2J", "\"a\\nb\\tc\\x1b[2J\""},
+      {"\xc2\xb0"
+       "C",
+       "\"\xc2\xb0"
+       "C\""},  // valid UTF-8 stays as it is
+      {"\xc2\xb5m", "\"\xc2\xb5m\""},
+      {"\xff\xfe", "\"\\xff\\xfe\""},  // bytes that are not UTF-8
+      {"\xe2\x82", "\"\\xe2\\x82\""},  // a cut sequence
+      {std::string(100000, 'q'), "\"" + std::string(40, 'q') + "...\""},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool({"--system", "SI", "--to-mks", "FORCE", c.arg});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "zavfmt-units: error: not a number\n  value 1 of the command line: " + c.shown +
+                         "\nzavfmt-units: 1 error\n");
+  }
+  // Also where an option echoes its argument.
+  Result base = RunTool({"--base", "LENGTH=" + std::string(1000, 'm') + "\n", "--table"});
+  EXPECT_EQ(base.exitCode, 2);
+  EXPECT_LT(base.err.size(), 400u) << base.err;
+  EXPECT_EQ(std::count(base.err.begin(), base.err.end(), '\n'), 3) << base.err;
+}
+
+TEST(UnitsTool, Arguments_commonMistakes_giveOneErrorWithTheHintThatHelps) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--sys", "SI", "--table"},
+       "zavfmt-units: error: usage\n  unknown option \"--sys\"; did you mean --system?\nzavfmt-units: 1 error\n"},
+      {{"--sytem=SI", "--from-mks", "FORCE", "1"},
+       "zavfmt-units: error: usage\n  unknown option \"--sytem\"; did you mean --system?\nzavfmt-units: 1 error\n"},
+      {{"--from", "SI", "--convert", "FORCE", "1"},
+       "zavfmt-units: error: usage\n  unknown option \"--from\"; did you mean --from-mks, --from-system or "
+       "--from-base?\nzavfmt-units: 1 error\n"},
+      {{"--system", "SI", "--from-mks", "FROCE"},
+       "zavfmt-units: error: unknown magnitude\n  --from-mks FROCE: the dictionary has no magnitude \"FROCE\" "
+       "(--system SI --table lists them)\nzavfmt-units: 1 error\n"},
+      {{"--unit", "psx", "Pa"},
+       "zavfmt-units: error: unknown unit\n  --unit psx Pa: the dictionary has no unit \"psx\"; the units of "
+       "PRESSURE are Pa, kPa, MPa, GPa, N/mm2, kN/mm2, bar, psi, ksi, psf\nzavfmt-units: 1 error\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The command the hint points at works without anything else.
+  Result listed = RunTool({"--system", "SI", "--table"});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_NE(listed.out.find("\nFORCE "), std::string::npos);
+}
+
+// A line of 32 MB: the old reader held each value, its converted text and
+// the line at once, ten times the line.
+TEST(UnitsTool, Convert_hugeLine_keepsMemoryASmallMultipleOfTheLine) {
+  constexpr std::size_t values = std::size_t(16) << 20;
+  std::string line;
+  line.reserve(2 * values);
+  for (std::size_t i = 0; i < values; ++i) line += i % 2 ? "2 " : "1 ";
+  line.back() = '\n';
+  long peak = -1;
+  Result r = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, line + "3\n", nullptr, nullptr, &peak);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.out.size(), values * 5 + 5);
+  EXPECT_EQ(r.out.substr(0, 10), "1000 2000 ");
+  EXPECT_EQ(r.out.substr(r.out.size() - 15), "1000 2000\n3000\n");
+  // A bad value at its end still leaves nothing of it written.
+  std::string badLine = line;
+  badLine.back() = 'x';
+  Result bad = RunTool({"--no-convert"}, "0\n" + badLine + "\n");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.out, "0\n");
+  // The sanitizers' shadow memory says nothing of the tool's own.
+  if (!kSanitized && peak >= 0) {
+    EXPECT_LT(peak, 4 * static_cast<long>(line.size()) / 1024) << "KiB at most";
+  }
 }
 
 }  // namespace
