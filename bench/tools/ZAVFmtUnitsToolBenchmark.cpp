@@ -98,7 +98,7 @@ public:
     if (convert) conversion.to = _Converter;
     ZAVFmtUnitsTool::StreamLayout layout;
     layout.magnitude = "PRESSURE";
-    if (columns) layout.columns = {"", "LENGTH", "LENGTH", "LENGTH"};
+    if (columns) layout.columns = {{"", {"", "LENGTH", "LENGTH", "LENGTH"}}};
     for (auto _ : state) {
       ZAVFmtUnitsTool::StreamSummary s = ZAVFmtUnitsTool::ConvertStream(columns ? ColumnsInput() : ValuesInput(), _Null,
                                                                         conversion, layout, *_Diagnostics);

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -641,9 +643,11 @@ TEST(UnitsTool, HelpAndVersion_printOnStandardOutputAndSucceed) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: zavfmt-units ", 0), 0u);
-  for (const char* part : {"--system NAME", "--base MAG=UNIT", "--table", "--from-mks MAG", "--to-mks MAG",
-                           "--no-convert", "--format FORMAT", "Exit status:\n  0  done", "\n  1  a value",
-                           "\n  2  bad arguments", "\n  3  standard input or output failed"})
+  for (const char* part :
+       {"--system NAME", "--base MAG=UNIT", "--table", "--from-mks MAG", "--to-mks MAG", "--no-convert",
+        "--format FORMAT", "--list-units [MAG]", "--convert MAG", "--unit FROM TO", "--columns LIST",
+        "--from-system NAME", "--from-base MAG=UNIT", "--digits N", "--keep-text", "Exit status:\n  0  done",
+        "\n  1  a value", "\n  2  bad arguments", "\n  3  standard input or output failed"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   // Help answers whatever else was given.
   Result shortHelp = RunTool({"--frob", "-h"});
@@ -891,6 +895,275 @@ TEST(UnitsTool, Convert_hugeLine_keepsMemoryASmallMultipleOfTheLine) {
   if (!kSanitized && peak >= 0) {
     EXPECT_LT(peak, 4 * static_cast<long>(line.size()) / 1024) << "KiB at most";
   }
+}
+
+// ---- Unit names, unit to unit, system to system ----
+
+// Each magnitude's unit in the model: the shortest of the dictionary's with
+// the derived factor and offset, or one composed of the base units.
+TEST(UnitsTool, Table_eachMagnitude_namesItsUnitInTheModel) {
+  struct Case {
+    const char* system;
+    const char* magnitude;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"mm-t-s", "PRESSURE", "MPa"},  // not N/mm2, as long as it is longer
+      {"mm-t-s", "DENSITY", "t/mm3"},
+      {"mm-t-s", "ENERGY", "mJ"},
+      {"mm-t-s", "TEMPRTRE", "degC"},
+      {"mm-t-s", "MOMENT", "N.mm"},
+      {"mm-t-s", "VOLFLOW", "mm^3/s"},  // none in the dictionary: composed
+      {"mm-t-s", "RESISTNC", "mm^2*t/(s^3*A^2)"},
+      {"mm-kg-ms", "PRESSURE", "GPa"},
+      {"mm-kg-ms", "FORCE", "kN"},
+      {"in-lbf-s", "PRESSURE", "psi"},
+      {"in-lbf-s", "DENSITY", "lbf.s2/in4"},
+      {"in-lbf-s", "LINDENS", "(lbf.s2/in)/in"},
+      {"SI", "FORCE", "N"},
+      {"SI", "COUNT", "count"},
+  };
+  std::map<std::string, std::map<std::string, Row>> tables;
+  for (const char* system : {"SI", "mm-t-s", "mm-kg-ms", "in-lbf-s"})
+    for (const char* format : {"text", "csv", "json"}) {
+      Result r = RunTool({"--system", system, "--table", "--format", format});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      std::map<std::string, Row> rows;
+      for (const Row& row : ParseTable(format, r.out)) rows[row.name] = row;
+      if (std::string(format) != "text") {
+        EXPECT_EQ(rows.size(), tables[system].size()) << system << " " << format;
+        for (const auto& [name, row] : rows) EXPECT_EQ(row.unit, tables[system][name].unit) << name << " " << format;
+      }
+      if (std::string(format) == "text") tables[system] = rows;
+    }
+  for (const Case& c : cases) EXPECT_EQ(tables[c.system][c.magnitude].unit, c.unit) << c.system << " " << c.magnitude;
+}
+
+TEST(UnitsTool, ListUnits_ofAMagnitudeOrAll_givesTheirFactorsAndOffsets) {
+  Result pressure = RunTool({"--list-units", "PRESSURE"});
+  ASSERT_EQ(pressure.exitCode, 0) << pressure.err;
+  EXPECT_EQ(pressure.err, "");
+  std::vector<std::string> lines = Split(pressure.out, '\n');
+  ASSERT_EQ(lines.size(), 12u) << pressure.out;
+  EXPECT_EQ(lines[0], "# value in the unit = factor * MKS value + offset");
+  EXPECT_EQ(lines[1], "unit    magnitude                  factor  offset");
+  EXPECT_EQ(lines[4], "MPa     PRESSURE                    1e-06       0");
+  EXPECT_EQ(lines[9], "psi     PRESSURE    0.0001450377377302092       0");
+
+  // All of them, in JSON: the dictionary's units in its order, each with the
+  // factor and offset of its own conversion.
+  Result all = RunTool({"--list-units", "--format", "json"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  nlohmann::json json = nlohmann::json::parse(all.out, nullptr, false);
+  ASSERT_TRUE(json.is_object());
+  EXPECT_TRUE(json["magnitude"].is_null());
+  ZAVIParmDictionary_var dictionary = GetParmDictionary();
+  ASSERT_EQ(json["units"].size(), static_cast<std::size_t>(dictionary->GetUnitCount()));
+  for (int i = 1; i <= dictionary->GetUnitCount(); ++i) {
+    ZAVIUnit_var unit = dictionary->GetUnit(i);
+    const nlohmann::json& row = json["units"][static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(row["name"], unit->GetName().ConvertToUTF8());
+    EXPECT_EQ(row["magnitude"], unit->GetMagnitude()->GetName().ConvertToUTF8());
+    double y1 = unit->ConvertFromMKS(1.0), y2 = unit->ConvertFromMKS(2.0);
+    EXPECT_EQ(row["factor"].get<double>(), y2 - y1) << row.dump();
+    EXPECT_EQ(row["offset"].get<double>(), y1 - (y2 - y1)) << row.dump();
+  }
+
+  Result unknown = RunTool({"--list-units", "PRESURE"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("the dictionary has no magnitude \"PRESURE\""), std::string::npos) << unknown.err;
+}
+
+TEST(UnitsTool, Unit_fromUnitToUnit_convertsValuesOfOneMagnitude) {
+  Result psi = RunTool({"--unit", "psi", "MPa", "29e6", "1"});
+  ASSERT_EQ(psi.exitCode, 0) << psi.err;
+  std::vector<std::string> lines = Split(psi.out, '\n');
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(Number(lines[0]), 199947.96150188, 1e-6);  // 29e6 psi is 199.948 GPa
+  EXPECT_NEAR(Number(lines[1]), 0.0068947572931683616, 1e-15);
+
+  Result boiling = RunTool({"--unit", "degF", "degC", "212", "32", "-40"});
+  ASSERT_EQ(boiling.exitCode, 0) << boiling.err;
+  lines = Split(boiling.out, '\n');
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NEAR(Number(lines[0]), 100, 1e-9);
+  EXPECT_NEAR(Number(lines[1]), 0, 1e-9);
+  EXPECT_NEAR(Number(lines[2]), -40, 1e-9);
+
+  // Standard input as well; a unit into itself changes nothing.
+  Result same = RunTool({"--unit", "mm", "mm"}, "1.5 -2\n0.1\n");
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(same.out, "1.5 -2\n0.1\n");
+  Result g = RunTool({"--unit", "gn", "in/s2", "1"});
+  EXPECT_NEAR(Number(g.out), 386.0886, 1e-4);
+
+  Result other = RunTool({"--unit", "psi", "mm", "1"});
+  EXPECT_EQ(other.exitCode, 2);
+  EXPECT_EQ(other.out, "");
+  EXPECT_EQ(other.err,
+            "zavfmt-units: error: units of different magnitudes\n  --unit psi mm: psi measures PRESSURE, mm measures "
+            "LENGTH\nzavfmt-units: 1 error\n");
+}
+
+TEST(UnitsTool, Convert_fromSideToSide_goesThroughMKS) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--from-system", "SI", "--system", "mm-t-s", "--convert", "PRESSURE", "2.1e11"}, "210000\n"},
+      {{"--from-system", "mm-t-s", "--convert", "PRESSURE", "210000"}, "2.1e+11\n"},
+      {{"--from-system", "mm-t-s", "--system", "mm-kg-ms", "--convert", "LENGTH", "5"}, "5\n"},
+      {{"--from-base", "LENGTH=in", "--base", "LENGTH=mm", "--convert", "LENGTH", "1"}, "25.4\n"},
+      {{"--from-system", "mm-t-s", "--system", "in-lbf-s", "--convert", "TEMPRTRE", "100"}, ""},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out) << c.args[1];
+    }
+  }
+  Result boiling = RunTool({"--from-system", "mm-t-s", "--system", "in-lbf-s", "--convert", "TEMPRTRE", "100"});
+  EXPECT_NEAR(Number(boiling.out), 212, 1e-9);
+  // Steel in in-lbf-s, to Pa and kg/m3.
+  Result steel = RunTool({"--from-system", "in-lbf-s", "--convert", "PRESSURE", "29e6"});
+  EXPECT_NEAR(Number(steel.out), 199.948e9, 1e6);
+  Result density = RunTool({"--from-system", "in-lbf-s", "--convert", "DENSITY", "7.345e-4"});
+  EXPECT_NEAR(Number(density.out), 7850, 1);
+
+  struct Error {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Error errors[] = {
+      {{"--convert", "LENGTH", "1"}, "no units: give those values are in (--from-system, --from-base)"},
+      {{"--from-system", "SI", "--system", "SI", "--from-mks", "LENGTH", "1"},
+       "--from-system with --from-mks LENGTH: only --convert and --columns convert from units other than MKS"},
+      {{"--from-system", "XX", "--convert", "LENGTH", "1"}, "--from-system \"XX\": the systems are SI"},
+      {{"--from-base", "LENGTH=kg", "--convert", "LENGTH", "1"}, "--from-base LENGTH=kg: kg measures MASS"},
+  };
+  for (const Error& e : errors) {
+    Result r = RunTool(e.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+  }
+}
+
+// ---- Solver files, a magnitude per column ----
+
+TEST(UnitsTool, Columns_inputDeck_convertsEveryFieldAndKeepsTheRest) {
+  // Nodes in m, steel in kg/m3 and Pa, from SI to mm-t-s; comments,
+  // keywords, separators and the fields that pass stay as they were.
+  const std::string deck =
+      "\xEF\xBB\xBF** nodes and steel, SI\n"
+      "*NODE, NSET=ALL\n"
+      "1, 0.0, 0.5, 1.25\n"
+      "2,1.5D-01 , -2.0;3e0\n"
+      "   3  1d0  2   -0.001\r\n"
+      "$ a comment\n"
+      "*MATERIAL, NAME=STEEL\n"
+      "*DENSITY\n"
+      "7850.,\n"
+      "*ELASTIC\n"
+      "2.1e11, 0.3\n"
+      "*EXPANSION\n"
+      "1.2e-5\n";
+  const std::string expected =
+      "\xEF\xBB\xBF** nodes and steel, SI\n"
+      "*NODE, NSET=ALL\n"
+      "1, 0, 500, 1250\n"
+      "2,150 , -2000;3000\n"
+      "   3  1000  2000   -1\r\n"
+      "$ a comment\n"
+      "*MATERIAL, NAME=STEEL\n"
+      "*DENSITY\n"
+      "7.85e-09,\n"
+      "*ELASTIC\n"
+      "210000, 0.3\n"
+      "*EXPANSION\n"
+      "1.2e-5\n";
+  Result r = RunTool({"--system", "mm-t-s", "--columns", "*NODE:-,LENGTH,LENGTH,LENGTH", "--columns",
+                      "*DENSITY:DENSITY", "--columns", "*ELASTIC:PRESSURE,-"},
+                     deck);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST(UnitsTool, Columns_csvResults_passTheHeaderAndOptionallyText) {
+  Result csv = RunTool({"--from-system", "mm-t-s", "--columns", "-,PRESSURE,TEMPRTRE"},
+                       "node;S11;T\n1;210000;20\n2 ; 1.5 ; -273.15\n");
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_EQ(csv.out, "node;S11;T\n1;2.1e+11;293.15\n2 ; 1500000 ; 0\n");
+
+  // Text in a converted column is an error, or passes with --keep-text.
+  const std::string input = "1,0.5\n2,n/a\n3,1\n";
+  Result strict = RunTool({"--system", "mm-t-s", "--columns", "-,LENGTH"}, input);
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.out, "1,500\n");
+  EXPECT_EQ(strict.err.rfind("zavfmt-units: error: not a number\n  standard input, line 2: \"n/a\"\n", 0), 0u)
+      << strict.err;
+  Result kept = RunTool({"--system", "mm-t-s", "--columns", "-,LENGTH", "--keep-text"}, input);
+  EXPECT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_EQ(kept.out, "1,500\n2,n/a\n3,1000\n");
+
+  struct Error {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Error errors[] = {
+      {{"--system", "SI", "--columns", "-,,LENGTH"}, "field 2 is named by nothing"},
+      {{"--system", "SI", "--columns", "-,-"}, "no field names a magnitude"},
+      {{"--system", "SI", "--columns", "-,LENGHT"}, "the dictionary has no magnitude \"LENGHT\""},
+      {{"--system", "SI", "--columns", "NODE:-,LENGTH"}, "a keyword starts with one '*'"},
+      {{"--system", "SI", "--columns", "LENGTH", "1"}, "--columns LENGTH takes no values, but 1 were given"},
+  };
+  for (const Error& e : errors) {
+    Result r = RunTool(e.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(UnitsTool, Digits_givenN_writesNSignificantDigits) {
+  Result args = RunTool({"--system", "mm-t-s", "--from-mks", "DENSITY", "--digits", "3", "7850", "1"});
+  ASSERT_EQ(args.exitCode, 0) << args.err;
+  EXPECT_EQ(args.out, "7.85e-09\n1e-12\n");
+  Result input = RunTool({"--unit", "psi", "MPa", "--digits=6"}, "29e6 1\n");
+  EXPECT_EQ(input.out, "199948 0.00689476\n");
+  Result table = RunTool({"--system", "mm-t-s", "--table", "--format", "csv", "--digits", "4"});
+  EXPECT_NE(table.out.find("\nDENSITY,t/mm3,1e-12,0\n"), std::string::npos) << table.out;
+  // The default stays the shortest text that reads back exactly.
+  Result shortest = RunTool({"--system", "mm-t-s", "--from-mks", "DENSITY", "7850"});
+  EXPECT_EQ(Number(shortest.out), 7850 * 1.0000000000000002e-12);
+  for (const char* bad : {"0", "18", "x", ""}) {
+    Result r = RunTool({"--no-convert", "--digits", bad, "1"});
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_NE(r.err.find("give a count of significant digits from 1 to 17"), std::string::npos) << r.err;
+  }
+}
+
+// A line through a pipe is answered before the next is sent.
+TEST(UnitsTool, Stream_linesOnAPipe_areAnsweredOneByOne) {
+  static const WorkDirectory work;
+  std::unique_ptr<ZAVFmtToolProcess::Session> session =
+      ZAVFmtToolProcess::Start(ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME,
+                               {"--system", "mm-t-s", "--from-mks", "LENGTH"}, work.Path() / "session-err");
+  if (!session) GTEST_SKIP() << "no pipes to the tool here";
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(session->Send(std::to_string(i) + " 0.5\n"));
+    EXPECT_EQ(session->ReadLine(10000), std::to_string(i) + "000 500\n");
+  }
+  // A line sent in two parts is answered once whole.
+  ASSERT_TRUE(session->Send("0.00"));
+  EXPECT_EQ(session->ReadLine(200), "");
+  ASSERT_TRUE(session->Send("1\n"));
+  EXPECT_EQ(session->ReadLine(10000), "1\n");
+  EXPECT_EQ(session->Finish(), 0);
 }
 
 }  // namespace

@@ -152,9 +152,9 @@ const OptionSpec OptionTable[] = {
      }},
     {"--columns", nullptr, Arity::One,
      [](Parser& p, const std::string& name, const Args& args) {
-       bool first = p.Given().mode == Mode::None;
-       p.SetMode(Mode::Columns, name + " " + args[0]);
-       if (first) p.Given().columns = args[0];
+       // Repeatable: lists for the data after keyword lines.
+       if (p.Given().mode != Mode::Columns) p.SetMode(Mode::Columns, name + " " + args[0]);
+       if (p.Given().mode == Mode::Columns) p.Given().columns.push_back(args[0]);
      }},
     {"--no-convert", nullptr, Arity::None,
      [](Parser& p, const std::string& name, const Args&) { p.SetMode(Mode::NoConvert, name); }},

@@ -48,10 +48,10 @@ struct Options {
   bool version = false;
   bool unknownOption = false;  // an option was not known: what it meant to give is unknown
   Mode mode = Mode::None;
-  std::string modeOption;        // as given, for messages
-  std::string magnitude;         // of --from-mks, --to-mks, --convert and --list-units
-  std::string fromUnit, toUnit;  // of --unit
-  std::string columns;           // the LIST of --columns
+  std::string modeOption;            // as given, for messages
+  std::string magnitude;             // of --from-mks, --to-mks, --convert and --list-units
+  std::string fromUnit, toUnit;      // of --unit
+  std::vector<std::string> columns;  // the LISTs of --columns, in order
   bool keepText = false;
   SideOptions model{"--system", "--base", false, nullptr, {}};
   SideOptions source{"--from-system", "--from-base", false, nullptr, {}};

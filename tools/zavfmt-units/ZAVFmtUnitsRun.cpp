@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -73,7 +74,10 @@ Mode (exactly one):
                       --convert does: LIST names each field's magnitude by
                       position, '-' for one that passes unchanged
                       (-,LENGTH,LENGTH,LENGTH); fields after the last named
-                      pass unchanged too
+                      pass unchanged too. Repeatable as KEYWORD:LIST, for the
+                      lines after a keyword line of an input deck
+                      (*NODE:-,LENGTH,LENGTH,LENGTH); the lines after other
+                      keywords pass unchanged, or go by a LIST without one
   --no-convert        read and write the values unchanged (no units needed):
                       checks a file of numbers, and times reading and writing
 
@@ -101,8 +105,8 @@ that every bad line is reported (the first ten, then their count).
 
 With --columns, separators (blanks, or a comma or semicolon) and every field
 that is not converted are written as they were read. Lines that start with
-'#', '**' or '$' pass unchanged, and so does a first row of column names; a
-UTF-8 byte-order mark is kept.
+'#', '**' or '$' pass unchanged, and so do keyword lines (with a KEYWORD:LIST)
+and a first row of column names; a UTF-8 byte-order mark is kept.
 
 Problems are collected and reported at the end on standard error, as errors,
 warnings and notes; on an error in the arguments nothing is written to
@@ -172,6 +176,11 @@ struct MagnitudeInfo {
 // Equal to a relative 1e-12: a derived factor and a unit's differ by a few
 // roundings.
 bool Close(double a, double b) { return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::string Join(const std::vector<std::string>& names) {
   std::string text;
@@ -408,32 +417,50 @@ private:
   }
 
   void CheckColumns() {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    const std::string& list = _Options.columns;
-    for (;;) {
-      std::size_t comma = list.find(',', start);
-      items.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    std::string option = "--columns " + Shown(list);
-    bool converts = false;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      if (items[i] == "-") {
-        _Columns.emplace_back("");
+    for (const std::string& argument : _Options.columns) {
+      std::string option = "--columns " + Shown(argument);
+      ColumnList list;
+      std::string names = argument;
+      std::size_t colon = argument.find(':');
+      if (colon != std::string::npos) {
+        list.keyword = argument.substr(0, colon);
+        names = argument.substr(colon + 1);
+        if (list.keyword.size() < 2 || list.keyword[0] != '*' || list.keyword[1] == '*') {
+          Error(TitleUsage, option + ": a keyword starts with one '*', as in *NODE:-,LENGTH,LENGTH,LENGTH");
+          continue;
+        }
+      }
+      bool twice = std::any_of(_Columns.begin(), _Columns.end(),
+                               [&](const ColumnList& other) { return Upper(other.keyword) == Upper(list.keyword); });
+      if (twice) {
+        Error(TitleUsage,
+              option + (list.keyword.empty() ? ": a list without a keyword is given more than once"
+                                             : ": the keyword " + Shown(list.keyword) + " is given more than once"));
         continue;
       }
-      if (items[i].empty()) {
-        Error(TitleUsage, option + ": field " + std::to_string(i + 1) + " is named by nothing; give a magnitude or -");
-        continue;
+      std::size_t start = 0;
+      bool converts = false, bad = false;
+      for (std::size_t field = 1;; ++field) {
+        std::size_t comma = names.find(',', start);
+        std::string item = names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (item == "-") {
+          list.magnitudes.emplace_back("");
+        } else if (item.empty()) {
+          Error(TitleUsage,
+                option + ": field " + std::to_string(field) + " is named by nothing; give a magnitude or -");
+          bad = true;
+        } else {
+          converts = true;
+          if (!FindMagnitude(item, option).Get()) bad = true;
+          list.magnitudes.emplace_back(item.c_str());
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
       }
-      converts = true;
-      FindMagnitude(items[i], option);
-      _Columns.emplace_back(items[i].c_str());
+      if (!converts && !bad)
+        Error(TitleUsage, option + ": no field names a magnitude; give one at least, as in -,LENGTH");
+      _Columns.push_back(std::move(list));
     }
-    if (!converts && !Errors())
-      Error(TitleUsage, option + ": no field names a magnitude; give one at least, as in -,LENGTH");
   }
 
   void CheckUnitPair() {
@@ -524,8 +551,9 @@ private:
     }
     std::vector<std::string> magnitudes;
     if (ModeIs({Mode::FromMKS, Mode::ToMKS, Mode::Convert})) magnitudes.push_back(_Options.magnitude);
-    for (const ZAVUnicodeString& column : _Columns)
-      if (column.GetLengthInChar() > 0) magnitudes.push_back(column.ConvertToUTF8());
+    for (const ColumnList& list : _Columns)
+      for (const ZAVUnicodeString& column : list.magnitudes)
+        if (column.GetLengthInChar() > 0) magnitudes.push_back(column.ConvertToUTF8());
     double factor, offset;
     for (const std::string& magnitude : magnitudes)
       for (const ZAVFmtUnitsConverter* converter : {_Conversion.from, _Conversion.to})
@@ -727,8 +755,8 @@ private:
   std::vector<MagnitudeInfo> _Magnitudes;  // in the dictionary's order
   std::vector<UnitInfo> _Units;            // in the dictionary's order
   Side _Model, _Source;
-  std::vector<ZAVUnicodeString> _Columns;  // --columns: magnitude by field, empty for one that passes
-  ZAVIUnit_var _FromUnit, _ToUnit;         // --unit
+  std::vector<ColumnList> _Columns;  // --columns
+  ZAVIUnit_var _FromUnit, _ToUnit;   // --unit
   Conversion _Conversion;
   std::vector<double> _Values;
 };

@@ -64,6 +64,13 @@ bool IsComment(const char* p, const char* end) {
   return *p == '#' || *p == '$' || (*p == '*' && p + 1 < end && p[1] == '*');
 }
 
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
 std::string Lines(long long n) { return n == 1 ? "1 line" : std::to_string(n) + " lines"; }
 
 class Stream {
@@ -72,15 +79,22 @@ public:
          ZAVIFmtDiagnosticSet& diagnostics)
       : _In(in), _Out(out), _Conversion(conversion), _Layout(layout), _Diagnostics(diagnostics) {
     // Columns of one magnitude share a channel: one converter call each.
-    for (const ZAVUnicodeString& magnitude : layout.columns) {
-      if (magnitude.GetLengthInChar() == 0) {
-        _ColumnChannel.push_back(-1);
-        continue;
+    for (const ColumnList& list : layout.columns) {
+      List mapped{Upper(list.keyword), {}};
+      for (const ZAVUnicodeString& magnitude : list.magnitudes) {
+        if (magnitude.GetLengthInChar() == 0) {
+          mapped.channels.push_back(-1);
+          continue;
+        }
+        auto same = std::find(_ChannelMagnitudes.begin(), _ChannelMagnitudes.end(), magnitude);
+        mapped.channels.push_back(static_cast<int>(same - _ChannelMagnitudes.begin()));
+        if (same == _ChannelMagnitudes.end()) _ChannelMagnitudes.push_back(magnitude);
       }
-      auto same = std::find(_ChannelMagnitudes.begin(), _ChannelMagnitudes.end(), magnitude);
-      _ColumnChannel.push_back(static_cast<int>(same - _ChannelMagnitudes.begin()));
-      if (same == _ChannelMagnitudes.end()) _ChannelMagnitudes.push_back(magnitude);
+      if (!list.keyword.empty()) _Keyed = true;
+      if (list.keyword.empty()) _Default = static_cast<int>(_Lists.size());
+      _Lists.push_back(std::move(mapped));
     }
+    _Current = _Default;
     if (_ChannelMagnitudes.empty()) _ChannelMagnitudes.push_back(layout.magnitude);
     _Channels.resize(_ChannelMagnitudes.size());
     _Columns = !layout.columns.empty();
@@ -139,6 +153,10 @@ private:
     const char* begin;
     const char* end;
     int channel;
+  };
+  struct List {
+    std::string keyword;        // in upper case; empty for the default list
+    std::vector<int> channels;  // the channel of each column, -1 for one that passes
   };
   struct PendingLine {
     const char* begin;
@@ -310,7 +328,23 @@ private:
       _Pending.push_back(line);
       return;
     }
-    bool header = !_DataSeen;
+    if (_Keyed && *p == '*') {
+      // A keyword line: it chooses the list of the lines after it.
+      const char* wordEnd = p;
+      while (wordEnd < end && !IsBlank(*wordEnd) && !IsSeparator(*wordEnd)) ++wordEnd;
+      std::string keyword = Upper(std::string_view(p, static_cast<std::size_t>(wordEnd - p)));
+      _Current = -1;
+      for (std::size_t l = 0; l < _Lists.size(); ++l)
+        if (_Lists[l].keyword == keyword) _Current = static_cast<int>(l);
+      _Pending.push_back(line);
+      return;
+    }
+    if (_Current < 0) {
+      _Pending.push_back(line);
+      return;
+    }
+    const std::vector<int>& channels = _Lists[static_cast<std::size_t>(_Current)].channels;
+    bool header = !_DataSeen && !_Keyed;
     _DataSeen = true;
     _Marks.resize(_Channels.size());
     for (std::size_t c = 0; c < _Channels.size(); ++c) _Marks[c] = _Channels[c].size();
@@ -319,7 +353,7 @@ private:
     for (;;) {
       const char* fieldEnd = p;
       while (fieldEnd < end && !IsBlank(*fieldEnd) && !IsSeparator(*fieldEnd)) ++fieldEnd;
-      int channel = column < _ColumnChannel.size() ? _ColumnChannel[column] : -1;
+      int channel = column < channels.size() ? channels[column] : -1;
       if (channel >= 0 && fieldEnd > p) {
         std::string_view token(p, static_cast<std::size_t>(fieldEnd - p));
         double value;
@@ -564,7 +598,10 @@ private:
   ZAVIFmtDiagnosticSet& _Diagnostics;
 
   bool _Columns = false;
-  std::vector<int> _ColumnChannel;  // the channel of each column, -1 for one that passes
+  std::vector<List> _Lists;
+  bool _Keyed = false;  // a list has a keyword: lines that start with '*' choose the list
+  int _Default = -1;    // the list without a keyword, -1 when none
+  int _Current = -1;    // the list of the lines now read, -1 for lines that pass
   std::vector<ZAVUnicodeString> _ChannelMagnitudes;
 
   StreamSummary _Summary;
@@ -572,7 +609,7 @@ private:
   bool _DataSeen = false;  // columns mode: a line other than a comment was read
   std::size_t _MarkBytes = 0;
   int _ReadError = 0;
-  long long _EmittedLines = 0;  // written since the last flush
+  long long _EmittedLines = 0;                 // written since the last flush
   std::vector<PendingLine> _Pending;           // the block's lines not yet written
   std::vector<Problem> _Problems;              // theirs, in the order found
   std::vector<std::vector<double>> _Channels;  // their values of each magnitude, in order

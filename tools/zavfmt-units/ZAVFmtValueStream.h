@@ -73,17 +73,28 @@ std::string Shown(std::string_view text);
 // Shown(text) in double quotes.
 std::string Quote(std::string_view text);
 
+// The magnitude of each field of a line by position, an empty name for a
+// field that passes unchanged; for the data lines after a keyword line
+// (a line that starts with '*' but not "**") whose first word is keyword,
+// any case, or with no keyword for the lines that no keyword line selects.
+struct ColumnList {
+  std::string keyword;
+  std::vector<ZAVUnicodeString> magnitudes;
+};
+
 // How the lines of standard input are read.
 struct StreamLayout {
   // Empty: any number of values a line, separated by blanks, written with
-  // one space between them. Else the magnitude of each field by position,
-  // an empty name for a field that passes unchanged: fields are separated
-  // by blanks, or by one comma or semicolon with blanks around it, and every
-  // character but the converted numbers is written as it was read. Lines
-  // that start with '#', "**" or '$' pass unchanged, and so does the first
-  // line that is not such a comment when one of its fields is not a number
-  // (a row of column names).
-  std::vector<ZAVUnicodeString> columns;
+  // one space between them. Else columns: fields are separated by blanks, or
+  // by one comma or semicolon with blanks around it, and every character but
+  // the converted numbers is written as it was read; fields after the last
+  // that the list names pass unchanged. Lines that start with '#', "**" or
+  // '$' pass unchanged, and so does the first other line when a field of a
+  // converted column in it is not a number (a row of column names). With a
+  // list for a keyword, keyword lines pass unchanged and choose the list of
+  // the lines after them; the lines after a keyword without one pass
+  // unchanged.
+  std::vector<ColumnList> columns;
   // With columns: a field of a converted column that is not a number passes
   // unchanged instead of being an error.
   bool keepText = false;
