@@ -768,7 +768,8 @@ TEST(UnitsTool, Table_baseOverSystem_isLabelledAsInForceInEveryFormat) {
 // then a count.
 TEST(UnitsTool, Arguments_manyBadValues_areReportedTenThenCounted) {
   std::vector<std::string> args{"--no-convert"};
-  for (int i = 0; i < 50000; ++i) args.push_back("x" + std::to_string(i));
+  // As many as a Windows command line holds.
+  for (int i = 0; i < 3000; ++i) args.push_back("x" + std::to_string(i));
   Result r = RunTool(args);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, "");
@@ -776,7 +777,7 @@ TEST(UnitsTool, Arguments_manyBadValues_areReportedTenThenCounted) {
   for (int i = 0; i < 10; ++i)
     expected += "  value " + std::to_string(i + 1) + " of the command line: \"x" + std::to_string(i) + "\"\n";
   expected +=
-      "zavfmt-units: note: output\n  49990 more values of the command line that are not numbers not shown\n"
+      "zavfmt-units: note: output\n  2990 more values of the command line that are not numbers not shown\n"
       "zavfmt-units: 10 errors, 1 note\n";
   EXPECT_EQ(r.err, expected);
 }
@@ -813,19 +814,24 @@ TEST(UnitsTool, Arguments_echoed_areQuotedSafelyAndBounded) {
   struct Case {
     std::string arg;
     std::string shown;
+    bool bytes;  // not UTF-8: a Windows command line, of UTF-16, cannot carry it
   };
   const Case cases[] = {
-      {"a\nb\tc\x1b[2J", "\"a\\nb\\tc\\x1b[2J\""},
+      {"a\nb\tc\x1b[2J", "\"a\\nb\\tc\\x1b[2J\"", false},
       {"\xc2\xb0"
        "C",
        "\"\xc2\xb0"
-       "C\""},  // valid UTF-8 stays as it is
-      {"\xc2\xb5m", "\"\xc2\xb5m\""},
-      {"\xff\xfe", "\"\\xff\\xfe\""},  // bytes that are not UTF-8
-      {"\xe2\x82", "\"\\xe2\\x82\""},  // a cut sequence
-      {std::string(100000, 'q'), "\"" + std::string(40, 'q') + "...\""},
+       "C\"",
+       false},  // valid UTF-8 stays as it is
+      {"\xc2\xb5m", "\"\xc2\xb5m\"", false},
+      {"\xff\xfe", "\"\\xff\\xfe\"", true},  // bytes that are not UTF-8
+      {"\xe2\x82", "\"\\xe2\\x82\"", true},  // a cut sequence
+      {std::string(20000, 'q'), "\"" + std::string(40, 'q') + "...\"", false},
   };
   for (const Case& c : cases) {
+#if defined(_WIN32)
+    if (c.bytes) continue;
+#endif
     Result r = RunTool({"--system", "SI", "--to-mks", "FORCE", c.arg});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "zavfmt-units: error: not a number\n  value 1 of the command line: " + c.shown +
