@@ -563,10 +563,11 @@ private:
 
   // ---- What the dictionary holds ----
 
-  // The unit's factor and offset as the library derives them from its
-  // conversions of 1 and 2, so that a unit's compare with the factors the
-  // converter derives: the difference of the two is the factor, exactly
-  // so when the offset is 0.
+  // The unit's factor and offset from the unit's own conversions of 1 and 2,
+  // as ZAVFmtUnitsConverter derives the scale and offset of a base unit, so
+  // that they compare with the factors the converter derives. Exact when the
+  // offset is 0; with an offset (degF) the factor carries the rounding of the
+  // two conversions, as the converter's does.
   static void UnitFactors(const ZAVIUnit& unit, double& factor, double& offset) {
     double y1 = unit.ConvertFromMKS(1.0);
     double y2 = unit.ConvertFromMKS(2.0);
@@ -681,7 +682,7 @@ private:
     std::string note = "model units:", json = "{";
     for (int i = 1; i <= magnitudes.Size(); ++i) {
       std::string m = magnitudes[i].ConvertToUTF8(), u = units[i].ConvertToUTF8();
-      note += " " + m + "=" + u;
+      note.append(" ").append(m).append("=").append(u);
       json += (i > 1 ? ", " : "") + JsonString(m) + ": " + JsonString(u);
     }
     // The system's name only for the system as it is; a base given over it
