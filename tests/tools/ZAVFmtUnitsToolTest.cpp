@@ -636,7 +636,7 @@ TEST(UnitsTool, Warning_formatWithoutTable_isReportedAndTheRunSucceeds) {
       "zavfmt-units: 1 warning\n");
 }
 
-TEST(UnitsTool, HelpAndVersion_printOnStandardOutputAndSucceed) {
+TEST(UnitsTool, HelpAndVersion_writableOutput_printThereAndSucceed) {
   Result help = RunTool({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
