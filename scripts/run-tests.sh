@@ -45,6 +45,8 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 # The Wine prefix, made once; the tests' environment is the windows test preset's.
 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 || true
+# wineboot returns while the prefix is still being set up: wait for it.
+wineserver -w >/dev/null 2>&1 || true
 ctest --preset windows -j "$jobs"
 loop_paths build/windows
 
