@@ -155,16 +155,21 @@ ZAVFMT_TARGET_AVX2 inline __attribute__((always_inline)) void AVX2Loop(double* v
   for (; i < count; ++i) values[i] = Op::Scalar(values[i], a, b);
 }
 
-ZAVFMT_TARGET_AVX2 void FromMKSAVX2(double* values, std::size_t count, double factor, double offset) noexcept {
-  AVX2Loop<FromMKSOp>(values, count, factor, offset);
-}
+// The two entry points of a vector path, FromMKS<PATH> and ToMKS<PATH>, each
+// compiled for the path's instructions around its loop LOOP<Op>. To MKS, a
+// factor with an exact reciprocal multiplies by it; any other divides.
+#define ZAVFMT_PATH_ENTRY_POINTS(PATH, TARGET, LOOP)                                                    \
+  TARGET void FromMKS##PATH(double* values, std::size_t count, double factor, double offset) noexcept { \
+    LOOP<FromMKSOp>(values, count, factor, offset);                                                     \
+  }                                                                                                     \
+  TARGET void ToMKS##PATH(double* values, std::size_t count, double factor, double offset) noexcept {   \
+    if (double reciprocal = ExactReciprocal(factor); reciprocal != 0.0)                                 \
+      LOOP<ScaleOp>(values, count, reciprocal, offset);                                                 \
+    else                                                                                                \
+      LOOP<DivideOp>(values, count, factor, offset);                                                    \
+  }
 
-ZAVFMT_TARGET_AVX2 void ToMKSAVX2(double* values, std::size_t count, double factor, double offset) noexcept {
-  if (double reciprocal = ExactReciprocal(factor); reciprocal != 0.0)
-    AVX2Loop<ScaleOp>(values, count, reciprocal, offset);
-  else
-    AVX2Loop<DivideOp>(values, count, factor, offset);
-}
+ZAVFMT_PATH_ENTRY_POINTS(AVX2, ZAVFMT_TARGET_AVX2, AVX2Loop)
 
 // The AVX-512F loop. The elements before the first 64-byte boundary, one by
 // one up to a 32-byte boundary and then as one AVX2 vector, so that the body
@@ -207,16 +212,7 @@ ZAVFMT_TARGET_AVX512 inline __attribute__((always_inline)) void AVX512Loop(doubl
   for (; i < count; ++i) values[i] = Op::Scalar(values[i], a, b);
 }
 
-ZAVFMT_TARGET_AVX512 void FromMKSAVX512(double* values, std::size_t count, double factor, double offset) noexcept {
-  AVX512Loop<FromMKSOp>(values, count, factor, offset);
-}
-
-ZAVFMT_TARGET_AVX512 void ToMKSAVX512(double* values, std::size_t count, double factor, double offset) noexcept {
-  if (double reciprocal = ExactReciprocal(factor); reciprocal != 0.0)
-    AVX512Loop<ScaleOp>(values, count, reciprocal, offset);
-  else
-    AVX512Loop<DivideOp>(values, count, factor, offset);
-}
+ZAVFMT_PATH_ENTRY_POINTS(AVX512, ZAVFMT_TARGET_AVX512, AVX512Loop)
 
 #endif
 
