@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -895,8 +896,11 @@ TEST(UnitsTool, Convert_hugeLine_keepsMemoryASmallMultipleOfTheLine) {
   Result bad = RunTool({"--no-convert"}, "0\n" + badLine + "\n");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.out, "0\n");
-  // The sanitizers' shadow memory says nothing of the tool's own.
-  if (!kSanitized && peak >= 0) {
+  // The sanitizers' shadow memory says nothing of the tool's own, and under
+  // valgrind the tool's peak starts from the forked valgrind's.
+  const char* preload = std::getenv("LD_PRELOAD");
+  bool underValgrind = preload && std::strstr(preload, "vgpreload");
+  if (!kSanitized && !underValgrind && peak >= 0) {
     EXPECT_LT(peak, 4 * static_cast<long>(line.size()) / 1024) << "KiB at most";
   }
 }
