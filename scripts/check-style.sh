@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/asan}
+if [[ ! -f $build/compile_commands.json ]]; then
+  echo "check-style: no $build/compile_commands.json: configure a clang preset (asan) first" >&2
+  exit 2
+fi
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 unformatted=()

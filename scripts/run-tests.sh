@@ -14,11 +14,14 @@ bash scripts/setup.sh
 
 jobs=$(nproc)
 stage() { echo; echo "=== $*"; }
+# Which loop paths of the units converter a build's tests ran.
+loop_paths() { grep -h "loop paths on this machine" "$1/Testing/Temporary/LastTest.log" | head -1 || true; }
 
 stage "linux-gcc: build and test"
 cmake --preset linux-gcc >/dev/null
 cmake --build --preset linux-gcc -j "$jobs"
 ctest --preset linux-gcc -j "$jobs"
+loop_paths build/linux-gcc
 
 stage "linux-gcc: valgrind memcheck"
 # Dashboard mode (-T) reads the build folder's configuration: name it too.
@@ -42,7 +45,10 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 # The Wine prefix, made once; the tests' environment is the windows test preset's.
 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1 || true
+# wineboot returns while the prefix is still being set up: wait for it.
+wineserver -w >/dev/null 2>&1 || true
 ctest --preset windows -j "$jobs"
+loop_paths build/windows
 
 stage "fuzz (libFuzzer, clang 14)"
 bash scripts/fuzz.sh "${ZAV_FUZZ_SECONDS:-30}"

@@ -1,10 +1,17 @@
-// ConvertFromMKS and ConvertToMKS against UDUNITS-2's cv_convert_doubles on a
-// Galilean converter (kelvin to degree Celsius and back) and against a plain
-// in-place loop, for arrays small and large; and the cost of a short call
-// with a cache of 8 or 40 magnitudes, the one asked for being the last.
+// ConvertFromMKS and ConvertToMKS against UDUNITS-2's cv_convert_doubles on
+// the same maps (m to mm, a scale; K to degC, an offset; K to degF, both) and
+// against a plain in-place loop, for arrays small and large; short calls over
+// eight cached magnitudes; and the loops of each path forced in turn, beside
+// bare division loops that show what the divider allows.
+//
+// Run pinned to one core, with the fastest of several repetitions:
+//   taskset -c 3 ZAVFmtUnitsBenchmark --benchmark_repetitions=7
+//     --benchmark_report_aggregates_only=true
 #include "ZAVFmtUnitsConverter.h"
 
 #include "ZAVBaseUnknown_var.h"
+
+#include "ZAVFmtUnitsKernels.h"
 #include "ZAVKnowledgeStandIn.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +20,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -23,10 +35,29 @@ ZAVListValZAVUnicodeString Names(std::initializer_list<const char*> names) {
   return list;
 }
 
-// A converter whose temperature is in degrees Celsius: "TEMPRTRE" then has
-// factor 1 and offset -273.15, the same map as UDUNITS-2's K to degC.
+// The three maps, each as the converter and UDUNITS-2 know it.
+enum class Map { Scale, Celsius, Fahrenheit };
+
+struct MapInfo {
+  const char* temperatureUnit;  // the model's temperature unit
+  const char* magnitude;        // converted by the converter
+  const char* mksUnit;          // and by UDUNITS-2, between these two
+  const char* modelUnit;
+};
+
+MapInfo Info(Map map) {
+  switch (map) {
+    case Map::Scale: return {"degC", "LENGTH", "m", "mm"};
+    case Map::Celsius: return {"degC", "TEMPRTRE", "K", "degC"};
+    case Map::Fahrenheit: return {"degF", "TEMPRTRE", "K", "degF"};
+  }
+  return {"degC", "LENGTH", "m", "mm"};
+}
+
+// A converter of the library: lengths in mm, masses in t, temperatures in
+// the unit given.
 struct Converter : ZAVPtr<ZAVFmtUnitsConverter> {
-  explicit Converter(const char* temperature = "degC") : ZAVPtr(new ZAVFmtUnitsConverter, ZAVAdopt) {
+  explicit Converter(const char* temperature) : ZAVPtr(new ZAVFmtUnitsConverter, ZAVAdopt) {
     if (Get()->SetBaseMagnitudesUnits(Names({"LENGTH", "MASS", "TIME", "TEMPRTRE"}),
                                       Names({"mm", "t", "s", temperature})) != S_OK) {
       std::fprintf(stderr, "base units rejected\n");
@@ -37,32 +68,37 @@ struct Converter : ZAVPtr<ZAVFmtUnitsConverter> {
 
 class Udunits {
 public:
-  Udunits() {
+  Udunits(const char* mks, const char* model) {
     ut_set_error_message_handler(ut_ignore);
     _System = ut_read_xml(nullptr);
     if (!_System) {
       std::fprintf(stderr, "UDUNITS-2 found no unit database\n");
       std::abort();
     }
-    _Kelvin = ut_parse(_System, "K", UT_ASCII);
-    _Celsius = ut_parse(_System, "degC", UT_ASCII);
-    _FromMKS = ut_get_converter(_Kelvin, _Celsius);
-    _ToMKS = ut_get_converter(_Celsius, _Kelvin);
+    _Mks = ut_parse(_System, mks, UT_ASCII);
+    _Model = ut_parse(_System, model, UT_ASCII);
+    _FromMKS = ut_get_converter(_Mks, _Model);
+    _ToMKS = ut_get_converter(_Model, _Mks);
+    if (!_FromMKS || !_ToMKS) {
+      std::fprintf(stderr, "UDUNITS-2 cannot convert %s to %s\n", mks, model);
+      std::abort();
+    }
   }
   ~Udunits() {
     cv_free(_ToMKS);
     cv_free(_FromMKS);
-    ut_free(_Celsius);
-    ut_free(_Kelvin);
+    ut_free(_Model);
+    ut_free(_Mks);
     ut_free_system(_System);
   }
-  cv_converter* FromMKS() const { return _FromMKS; }
-  cv_converter* ToMKS() const { return _ToMKS; }
+  Udunits(const Udunits&) = delete;
+  Udunits& operator=(const Udunits&) = delete;
+  cv_converter* Get(bool fromMKS) const { return fromMKS ? _FromMKS : _ToMKS; }
 
 private:
   ut_system* _System;
-  ut_unit* _Kelvin;
-  ut_unit* _Celsius;
+  ut_unit* _Mks;
+  ut_unit* _Model;
   cv_converter* _FromMKS;
   cv_converter* _ToMKS;
 };
@@ -79,31 +115,17 @@ void Finish(benchmark::State& state, std::size_t n) {
                           static_cast<std::int64_t>(n * sizeof(double)));
 }
 
-void BM_FromMKS_Converter(benchmark::State& state) {
-  Converter converter;
-  const ZAVUnicodeString temperature("TEMPRTRE");
-  std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> values = Temperatures(n);
-  for (auto _ : state) {
-    converter->ConvertFromMKS(values.data(), static_cast<int>(n), temperature);
-    benchmark::ClobberMemory();
-  }
-  Finish(state, n);
-}
-
-// The same in degrees Fahrenheit: a factor other than 1, so that every value
-// takes a multiplication and an addition. The values grow by 1.8 at each
-// pass; they are put back every 256 passes, long before they overflow.
-void BM_FromMKS_ConverterScaling(benchmark::State& state) {
-  Converter converter("degF");
-  const ZAVUnicodeString temperature("TEMPRTRE");
-  std::size_t n = static_cast<std::size_t>(state.range(0));
+// Converts the same array over and over: the values grow or shrink with each
+// pass, so they are put back every 64 passes, long before they overflow or
+// become subnormal; every contender pays the same.
+template <class Pass>
+void Repeat(benchmark::State& state, std::size_t n, Pass pass) {
   const std::vector<double> initial = Temperatures(n);
   std::vector<double> values = initial;
   int passes = 0;
   for (auto _ : state) {
-    converter->ConvertFromMKS(values.data(), static_cast<int>(n), temperature);
-    if (++passes == 256) {
+    pass(values.data(), n);
+    if (++passes == 64) {
       std::copy(initial.begin(), initial.end(), values.begin());
       passes = 0;
     }
@@ -112,83 +134,49 @@ void BM_FromMKS_ConverterScaling(benchmark::State& state) {
   Finish(state, n);
 }
 
-void BM_FromMKS_Udunits(benchmark::State& state) {
-  Udunits udunits;
-  std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> values = Temperatures(n);
-  for (auto _ : state) {
-    cv_convert_doubles(udunits.FromMKS(), values.data(), n, values.data());
-    benchmark::ClobberMemory();
-  }
-  Finish(state, n);
+void BM_Converter(benchmark::State& state, bool fromMKS, Map map) {
+  MapInfo info = Info(map);
+  Converter converter(info.temperatureUnit);
+  const ZAVUnicodeString magnitude(info.magnitude);
+  Repeat(state, static_cast<std::size_t>(state.range(0)), [&](double* v, std::size_t n) {
+    if (fromMKS)
+      converter->ConvertFromMKS(v, static_cast<int>(n), magnitude);
+    else
+      converter->ConvertToMKS(v, static_cast<int>(n), magnitude);
+  });
 }
 
-void BM_FromMKS_PlainLoop(benchmark::State& state) {
-  std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> values = Temperatures(n);
+void BM_Udunits(benchmark::State& state, bool fromMKS, Map map) {
+  MapInfo info = Info(map);
+  Udunits udunits(info.mksUnit, info.modelUnit);
+  cv_converter* converter = udunits.Get(fromMKS);
+  Repeat(state, static_cast<std::size_t>(state.range(0)),
+         [&](double* v, std::size_t n) { cv_convert_doubles(converter, v, n, v); });
+}
+
+// What a client would write by hand: the multiplication and addition, or
+// the subtraction and division, over the array (Celsius: 1 and -273.15).
+void BM_PlainLoop(benchmark::State& state, bool fromMKS) {
   double factor = 1.0, offset = -273.15;
   benchmark::DoNotOptimize(factor);
   benchmark::DoNotOptimize(offset);
-  for (auto _ : state) {
-    double* v = values.data();
-    for (std::size_t i = 0; i < n; ++i) v[i] = factor * v[i] + offset;
-    benchmark::ClobberMemory();
-  }
-  Finish(state, n);
+  Repeat(state, static_cast<std::size_t>(state.range(0)), [&](double* v, std::size_t n) {
+    if (fromMKS)
+      for (std::size_t i = 0; i < n; ++i) v[i] = factor * v[i] + offset;
+    else
+      for (std::size_t i = 0; i < n; ++i) v[i] = (v[i] - offset) / factor;
+  });
 }
 
-void BM_ToMKS_Converter(benchmark::State& state) {
-  Converter converter;
-  const ZAVUnicodeString temperature("TEMPRTRE");
-  std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> values = Temperatures(n);
-  for (auto _ : state) {
-    converter->ConvertToMKS(values.data(), static_cast<int>(n), temperature);
-    benchmark::ClobberMemory();
-  }
-  Finish(state, n);
-}
+#define ZAV_MAPS(f, ...)                                                     \
+  BENCHMARK_CAPTURE(f, FromMKS_scale, true, Map::Scale) __VA_ARGS__;         \
+  BENCHMARK_CAPTURE(f, FromMKS_degC, true, Map::Celsius) __VA_ARGS__;        \
+  BENCHMARK_CAPTURE(f, FromMKS_degF, true, Map::Fahrenheit) __VA_ARGS__;     \
+  BENCHMARK_CAPTURE(f, ToMKS_scale_divides, false, Map::Scale) __VA_ARGS__;  \
+  BENCHMARK_CAPTURE(f, ToMKS_degC_factor1, false, Map::Celsius) __VA_ARGS__; \
+  BENCHMARK_CAPTURE(f, ToMKS_degF_divides, false, Map::Fahrenheit) __VA_ARGS__
 
-// The same in degrees Fahrenheit: a factor that is no power of two, so that
-// every value takes a true division.
-void BM_ToMKS_ConverterDividing(benchmark::State& state) {
-  Converter converter("degF");
-  const ZAVUnicodeString temperature("TEMPRTRE");
-  std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> values = Temperatures(n);
-  for (auto _ : state) {
-    converter->ConvertToMKS(values.data(), static_cast<int>(n), temperature);
-    benchmark::ClobberMemory();
-  }
-  Finish(state, n);
-}
-
-void BM_ToMKS_Udunits(benchmark::State& state) {
-  Udunits udunits;
-  std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> values = Temperatures(n);
-  for (auto _ : state) {
-    cv_convert_doubles(udunits.ToMKS(), values.data(), n, values.data());
-    benchmark::ClobberMemory();
-  }
-  Finish(state, n);
-}
-
-void BM_ToMKS_PlainLoop(benchmark::State& state) {
-  std::size_t n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> values = Temperatures(n);
-  double factor = 1.0, offset = -273.15;
-  benchmark::DoNotOptimize(factor);
-  benchmark::DoNotOptimize(offset);
-  for (auto _ : state) {
-    double* v = values.data();
-    for (std::size_t i = 0; i < n; ++i) v[i] = (v[i] - offset) / factor;
-    benchmark::ClobberMemory();
-  }
-  Finish(state, n);
-}
-
-// Magnitudes put in the cache before the one converted, which is the last.
+// Magnitudes put in the cache, the eighth being "TEMPRTRE".
 const char* const kCached[] = {
     "LENGTH",   "MASS",     "TIME",     "CURRENT",  "AREA",     "VOLUME",   "VELOCITY", "ACCELRTN",
     "FORCE",    "MOMENT",   "PRESSURE", "ENERGY",   "POWER",    "DENSITY",  "FREQUNCY", "ANGVELOC",
@@ -197,37 +185,128 @@ const char* const kCached[] = {
     "AREAINRT", "IMPULSE",  "CHARGE",   "VOLTAGE",  "RESISTNC", "CAPACITN", "INDUCTNC",
 };
 
-void BM_ThreeValues_Converter(benchmark::State& state) {
-  Converter converter;
-  int cached = static_cast<int>(state.range(0));
+// Three values a call with range(0) magnitudes cached: every magnitude in
+// turn (inTurn), or always the last one cached.
+void BM_ThreeValues_Converter(benchmark::State& state, bool fromMKS, bool inTurn) {
+  Converter converter("degC");
+  const std::size_t cached = static_cast<std::size_t>(state.range(0));
+  std::vector<ZAVUnicodeString> magnitudes;
+  for (std::size_t i = 0; i + 1 < cached; ++i) magnitudes.emplace_back(kCached[i]);
+  magnitudes.emplace_back("TEMPRTRE");
   double factor, offset;
-  for (int i = 0; i + 1 < cached; ++i) converter->GetConversionFactorsFromMKS(kCached[i], factor, offset);
-  const ZAVUnicodeString temperature("TEMPRTRE");
-  converter->GetConversionFactorsFromMKS(temperature, factor, offset);
-  std::vector<double> values = Temperatures(3);
+  for (const ZAVUnicodeString& m : magnitudes) converter->GetConversionFactorsFromMKS(m, factor, offset);
   long calls = ZAVKnowledgeStandIn::Calls();
-  for (auto _ : state) {
-    converter->ConvertFromMKS(values.data(), 3, temperature);
-    benchmark::ClobberMemory();
-  }
+  std::size_t next = cached - 1;
+  Repeat(state, 3, [&](double* v, std::size_t n) {
+    if (inTurn && ++next == cached) next = 0;
+    if (fromMKS)
+      converter->ConvertFromMKS(v, static_cast<int>(n), magnitudes[next]);
+    else
+      converter->ConvertToMKS(v, static_cast<int>(n), magnitudes[next]);
+  });
   if (ZAVKnowledgeStandIn::Calls() != calls) state.SkipWithError("a cache hit called the knowledge layer");
-  Finish(state, 3);
 }
+
+// The lookup alone, as in BM_ThreeValues_Converter: the factors of the last
+// magnitude cached, or of each in turn.
+void BM_Factors_Converter(benchmark::State& state, bool inTurn) {
+  Converter converter("degC");
+  const std::size_t cached = static_cast<std::size_t>(state.range(0));
+  std::vector<ZAVUnicodeString> magnitudes;
+  for (std::size_t i = 0; i + 1 < cached; ++i) magnitudes.emplace_back(kCached[i]);
+  magnitudes.emplace_back("TEMPRTRE");
+  double factor, offset;
+  for (const ZAVUnicodeString& m : magnitudes) converter->GetConversionFactorsFromMKS(m, factor, offset);
+  std::size_t next = cached - 1;
+  for (auto _ : state) {
+    if (inTurn && ++next == cached) next = 0;
+    converter->GetConversionFactorsFromMKS(magnitudes[next], factor, offset);
+    benchmark::DoNotOptimize(factor);
+    benchmark::DoNotOptimize(offset);
+  }
+}
+
+// The loops of one path, forced, through the dispatched entry points that
+// the converter calls for four values or more.
+void BM_Path(benchmark::State& state, ZAVFmtUnitsKernels::Path path, bool fromMKS, double factor, double offset) {
+  if (!ZAVFmtUnitsKernels::ForcePath(path)) {
+    state.SkipWithError("this machine cannot run the path");
+    return;
+  }
+  Repeat(state, static_cast<std::size_t>(state.range(0)), [&](double* v, std::size_t n) {
+    if (fromMKS)
+      ZAVFmtUnitsKernels::FromMKSDispatched(v, n, factor, offset);
+    else
+      ZAVFmtUnitsKernels::ToMKSDispatched(v, n, factor, offset);
+  });
+}
+
+#define ZAV_PATH(p, name)                                                                                       \
+  BENCHMARK_CAPTURE(BM_Path, name##_FromMKS, ZAVFmtUnitsKernels::Path::p, true, 1.8, -459.67)->ZAV_PATH_ARRAYS; \
+  BENCHMARK_CAPTURE(BM_Path, name##_ToMKS_reciprocal, ZAVFmtUnitsKernels::Path::p, false, 0.5, -273.15)         \
+      ->ZAV_PATH_ARRAYS;                                                                                        \
+  BENCHMARK_CAPTURE(BM_Path, name##_ToMKS_divides, ZAVFmtUnitsKernels::Path::p, false, 1.8, -459.67)->ZAV_PATH_ARRAYS
+
+#if defined(__x86_64__)
+// The divider's own limit: a subtraction and a division per element and
+// nothing else, a whole number of vectors, in place.
+__attribute__((target("avx2"))) void Divide256(double* v, std::size_t n, double factor, double offset) {
+  __m256d f = _mm256_set1_pd(factor), o = _mm256_set1_pd(offset);
+  for (std::size_t i = 0; i + 4 <= n; i += 4)
+    _mm256_storeu_pd(v + i, _mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(v + i), o), f));
+}
+
+__attribute__((target("avx512f"))) void Divide512(double* v, std::size_t n, double factor, double offset) {
+  __m512d f = _mm512_set1_pd(factor), o = _mm512_set1_pd(offset);
+  for (std::size_t i = 0; i + 8 <= n; i += 8)
+    _mm512_storeu_pd(v + i, _mm512_div_pd(_mm512_sub_pd(_mm512_loadu_pd(v + i), o), f));
+}
+
+void BM_BareDivision(benchmark::State& state, ZAVFmtUnitsKernels::Path path) {
+  if (!ZAVFmtUnitsKernels::Available(path)) {
+    state.SkipWithError("this machine cannot run the path");
+    return;
+  }
+  auto divide = path == ZAVFmtUnitsKernels::Path::AVX512 ? Divide512 : Divide256;
+  Repeat(state, static_cast<std::size_t>(state.range(0)),
+         [&](double* v, std::size_t n) { divide(v, n, 1.8, -459.67); });
+}
+#endif
 
 // The machine is shared: with --benchmark_repetitions, the fastest run is
 // the one least disturbed.
 double Fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
 
-#define ZAV_UNITS_BENCHMARK(f) BENCHMARK(f)->ComputeStatistics("min", Fastest)
-ZAV_UNITS_BENCHMARK(BM_FromMKS_Converter)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_FromMKS_ConverterScaling)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_FromMKS_Udunits)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_FromMKS_PlainLoop)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_ToMKS_Converter)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_ToMKS_ConverterDividing)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_ToMKS_Udunits)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_ToMKS_PlainLoop)->Arg(3)->Arg(1000)->Arg(1000000)->Arg(16000000);
-ZAV_UNITS_BENCHMARK(BM_ThreeValues_Converter)->ArgName("cached")->Arg(8)->Arg(40);
+#define ZAV_ARRAYS ComputeStatistics("min", Fastest)->Arg(3)->Arg(1000)->Arg(16000000)
+#define ZAV_PATH_ARRAYS ComputeStatistics("min", Fastest)->Arg(9)->Arg(33)->Arg(1000)->Arg(16000000)
+ZAV_MAPS(BM_Converter, ->ZAV_ARRAYS);
+ZAV_MAPS(BM_Udunits, ->ZAV_ARRAYS);
+BENCHMARK_CAPTURE(BM_PlainLoop, FromMKS, true)->ZAV_ARRAYS;
+BENCHMARK_CAPTURE(BM_PlainLoop, ToMKS, false)->ZAV_ARRAYS;
+BENCHMARK_CAPTURE(BM_ThreeValues_Converter, FromMKS_inTurn, true, true)
+    ->ComputeStatistics("min", Fastest)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8);
+BENCHMARK_CAPTURE(BM_ThreeValues_Converter, ToMKS_inTurn, false, true)->ComputeStatistics("min", Fastest)->Arg(8);
+BENCHMARK_CAPTURE(BM_ThreeValues_Converter, FromMKS_last, true, false)
+    ->ComputeStatistics("min", Fastest)
+    ->Arg(8)
+    ->Arg(40);
+BENCHMARK_CAPTURE(BM_ThreeValues_Converter, ToMKS_last, false, false)
+    ->ComputeStatistics("min", Fastest)
+    ->Arg(8)
+    ->Arg(40);
+BENCHMARK_CAPTURE(BM_Factors_Converter, inTurn, true)->ComputeStatistics("min", Fastest)->Arg(8);
+BENCHMARK_CAPTURE(BM_Factors_Converter, last, false)->ComputeStatistics("min", Fastest)->Arg(8);
+ZAV_PATH(Baseline, baseline);
+ZAV_PATH(AVX2, avx2);
+ZAV_PATH(AVX512, avx512);
+#if defined(__x86_64__)
+BENCHMARK_CAPTURE(BM_BareDivision, avx2, ZAVFmtUnitsKernels::Path::AVX2)->ZAV_PATH_ARRAYS;
+BENCHMARK_CAPTURE(BM_BareDivision, avx512, ZAVFmtUnitsKernels::Path::AVX512)->ZAV_PATH_ARRAYS;
+#endif
 
 }  // namespace
 

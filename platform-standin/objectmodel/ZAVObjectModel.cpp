@@ -17,8 +17,14 @@ std::recursive_mutex& GuardMutex() {
 }
 
 thread_local int guardDepth = 0;
+std::atomic<int> guardWaiters{0};
 std::atomic<bool> throwOnNextCreation{false};
 std::atomic<long> metaClassesAlive{0};  // made and not destroyed
+std::atomic<void (*)(ZAVStandIn::MetaCall::Function, const char*)> creationHook{nullptr};
+
+void RunCreationHook(ZAVStandIn::MetaCall::Function function, const char* name) {
+  if (auto hook = creationHook.load()) hook(function, name ? name : "");
+}
 
 std::mutex& CallsMutex() {
   static std::mutex* const mutex = new std::mutex;
@@ -105,7 +111,9 @@ namespace qel {
 namespace internal {
 
 om_guard::om_guard() {
+  guardWaiters.fetch_add(1);
   GuardMutex().lock();
+  guardWaiters.fetch_sub(1);
   ++guardDepth;
 }
 
@@ -124,6 +132,7 @@ ZAVMetaClass* fct_InitMetaObjectItf(const GUID& iid, ZAVMetaClass* base, const c
 
 void fct_InitMetaObjectItfEpilog(ZAVMetaClass* meta, const char* module, const GUID& iid) {
   bool underGuard = guardDepth > 0;
+  RunCreationHook(ZAVStandIn::MetaCall::InitItfEpilog, meta ? meta->ClassName() : "");
   if (meta) ZAVMetaClassRegistry::Complete(meta);
   Record({ZAVStandIn::MetaCall::InitItfEpilog, meta ? meta->ClassName() : "", Text(module), "", &iid, nullptr,
           ZAVTypeOfClassInterface, 0, meta, underGuard});
@@ -133,6 +142,7 @@ ZAVMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfClass kind, ZAV
                                      const char* module, std::size_t instanceSize) {
   bool underGuard = guardDepth > 0;
   ZAVMetaClass* meta = ZAVMetaClassRegistry::FindOrMake(name, kind, base, module, secondName, instanceSize, nullptr);
+  RunCreationHook(ZAVStandIn::MetaCall::Retrieve, name);
   Record({ZAVStandIn::MetaCall::Retrieve, Text(name), Text(module), Text(secondName), nullptr, base, kind, instanceSize,
           meta, underGuard});
   return meta;
@@ -161,5 +171,9 @@ long UnlistedMetaClasses() { return metaClassesAlive.load() - static_cast<long>(
 void ThrowOnNextMetaCreation() { throwOnNextCreation.store(true); }
 
 bool GuardHeldByThisThread() { return guardDepth > 0; }
+
+int GuardWaiters() { return guardWaiters.load(); }
+
+void SetMetaCreationHook(void (*hook)(MetaCall::Function function, const char* name)) { creationHook.store(hook); }
 
 }  // namespace ZAVStandIn

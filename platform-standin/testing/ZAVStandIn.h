@@ -68,6 +68,14 @@ ZAVPLATFORM_API long UnlistedMetaClasses();
 ZAVPLATFORM_API void ThrowOnNextMetaCreation();
 // True while the calling thread holds the om_guard.
 ZAVPLATFORM_API bool GuardHeldByThisThread();
+// Threads waiting now to take the om_guard.
+ZAVPLATFORM_API int GuardWaiters();
+// Called on the creating thread in the middle of a metaclass's creation: by
+// fct_InitMetaObjectItfEpilog before it completes the metaclass, and by
+// fct_RetrieveMetaObject once it has the metaclass, before it returns it; with
+// the call and the class name (null stops it). It may block, to hold that
+// thread there while another thread asks for the same metaclass.
+ZAVPLATFORM_API void SetMetaCreationHook(void (*hook)(MetaCall::Function function, const char* name));
 
 // Called with every module record at the end of its construction, that is
 // during its library's static initialisation (null stops it). For tests that

@@ -12,7 +12,7 @@ bool IsEmpty(const ZAVBaseUnknown_var& handle) { return equal_to(handle.Get(), n
 
 }  // namespace
 
-ZAVFmtUnitConversionTable::ZAVFmtUnitConversionTable() : _CachedFactors(0), _CachedOffsets(0) {
+ZAVFmtUnitConversionTable::ZAVFmtUnitConversionTable() : _CachedFactors(0), _CachedOffsets(0), _Last{0, 1.0, 0.0} {
   for (int b = 0; b < ZAVDimensionBaseCount; ++b) {
     _Scales[b] = 1.0;
     _Offsets[b] = 0.0;
@@ -66,15 +66,6 @@ HRESULT ZAVFmtUnitConversionTable::Initialize(const ZAVListValZAVUnicodeString& 
   }
 }
 
-HRESULT ZAVFmtUnitConversionTable::FindUncachedFactors(const ZAVUnicodeString& magnitude, double& factor,
-                                                       double& offset) {
-  int p = ComputeFactors(magnitude);
-  if (p == 0) return E_FAIL;
-  factor = _CachedFactors[p];
-  offset = _CachedOffsets[p];
-  return S_OK;
-}
-
 int ZAVFmtUnitConversionTable::ComputeFactors(const ZAVUnicodeString& magnitude) {
   double factor = 1.0;
   double offset = 0.0;
@@ -99,7 +90,8 @@ int ZAVFmtUnitConversionTable::ComputeFactors(const ZAVUnicodeString& magnitude)
 
 // The three cache columns must stay aligned: should an append fail part way,
 // the cache is emptied rather than left with a name whose factor or offset
-// belongs to another; it is filled again on demand.
+// belongs to another; it is filled again on demand, and the entry found last
+// is forgotten with the rest.
 int ZAVFmtUnitConversionTable::AppendToCache(const ZAVUnicodeString& magnitude, double factor, double offset) {
   try {
     _CachedMagnitudes.Append(magnitude);
@@ -111,6 +103,7 @@ int ZAVFmtUnitConversionTable::AppendToCache(const ZAVUnicodeString& magnitude, 
       _CachedMagnitudes.RemoveAll(ZAVCollec::KeepStorage);
       _CachedFactors.RemoveAll(ZAVCollec::KeepStorage);
       _CachedOffsets.RemoveAll(ZAVCollec::KeepStorage);
+      _Last.position = 0;
     }
     return 0;
   }

@@ -10,6 +10,7 @@
 
 #include "ZAVFuzzInput.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ std::vector<std::string_view> Split(std::string_view line) {
 }
 
 struct Setup {
-  ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
+  ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;  // kept for the process
   Setup() {
     ZAVListValZAVUnicodeString magnitudes, units;
     for (const char* m : {"LENGTH", "MASS", "TEMPRTRE"}) magnitudes.Append(ZAVUnicodeString(m));
@@ -55,12 +56,15 @@ std::string ReadAll(std::FILE* f) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Setup setup;  // kept for the process, as the tool keeps its converter for its run
   if (size == 0) return 0;
-  using ZAVFmtUnitsTool::Direction;
-  const Direction direction = data[0] % 3 == 0   ? Direction::FromMKS
-                              : data[0] % 3 == 1 ? Direction::ToMKS
-                                                 : Direction::None;
+  // From MKS to the model's units, from them to MKS, or no conversion.
+  const int direction = data[0] % 3;
+  ZAVFmtUnitsTool::Conversion conversion;
+  if (direction == 0) conversion.to = setup.converter;
+  if (direction == 1) conversion.from = setup.converter;
   const char* const magnitudes[] = {"LENGTH", "TEMPRTRE", "FORCE", "NODIM"};
   const ZAVUnicodeString magnitude(magnitudes[(data[0] / 3) % 4]);
+  ZAVFmtUnitsTool::StreamLayout layout;
+  layout.magnitude = magnitude;
   // Now and then the text is repeated past the tool's block of a megabyte,
   // so that lines straddle blocks.
   std::string repeated(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -79,61 +83,70 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet));
   ZAVFUZZ_CHECK(diagnostics != nullptr);
   const ZAVFmtUnitsTool::StreamSummary summary =
-      ZAVFmtUnitsTool::ConvertStream(in, out, *setup.converter, direction, magnitude, *diagnostics);
+      ZAVFmtUnitsTool::ConvertStream(in, out, conversion, layout, *diagnostics);
   std::fflush(out);
   const std::string written = ReadAll(out);
   std::fclose(in);
   std::fclose(out);
 
-  // The model: lines split at newlines, a last one without a newline included.
+  // The model: a byte-order mark skipped, then lines split at newlines, a
+  // last one without a newline included. A line is bad when a value is not
+  // a number, or when a finite one converts past the range of a double.
+  std::string_view body = text;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
   std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
+  for (std::size_t start = 0; start < body.size();) {
+    std::size_t end = body.find('\n', start);
+    if (end == std::string_view::npos) end = body.size();
+    lines.push_back(body.substr(start, end - start));
     start = end + 1;
   }
-  long long firstBad = 0, bad = 0;
+  long long firstBad = 0, unreadable = 0, bad = 0;
   std::string expected;
   bool convertFailed = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::vector<double> values;
-    bool good = true;
+    bool readable = true, inRange = true;
     for (std::string_view token : Split(lines[i])) {
       double v = 0;
-      if (ZAVFmtUnitsTool::ParseValue(token, v) != ZAVFmtUnitsTool::ParseResult::Number) good = false;
+      if (ZAVFmtUnitsTool::ParseValue(token, v) != ZAVFmtUnitsTool::ParseResult::Number) readable = false;
       values.push_back(v);
     }
-    if (!good) {
+    std::string line;
+    for (double v : values) {
+      const bool finite = std::isfinite(v);
+      HRESULT hr = S_OK;
+      if (direction == 0) hr = setup.converter->ConvertFromMKS(&v, 1, magnitude);
+      if (direction == 1) hr = setup.converter->ConvertToMKS(&v, 1, magnitude);
+      if (FAILED(hr) && readable && !firstBad) convertFailed = true;
+      if (finite && !std::isfinite(v)) inRange = false;
+      if (!line.empty()) line += ' ';
+      ZAVFmtUnitsTool::AppendValue(line, v);
+    }
+    if (!readable) ++unreadable;
+    if (!readable || !inRange) {
       ++bad;
       if (!firstBad) firstBad = static_cast<long long>(i) + 1;
       continue;
     }
     if (firstBad) continue;
-    std::string line;
-    for (double v : values) {
-      HRESULT hr = S_OK;
-      if (direction == Direction::FromMKS) hr = setup.converter->ConvertFromMKS(&v, 1, magnitude);
-      if (direction == Direction::ToMKS) hr = setup.converter->ConvertToMKS(&v, 1, magnitude);
-      if (FAILED(hr)) convertFailed = true;
-      if (!line.empty()) line += ' ';
-      ZAVFmtUnitsTool::AppendValue(line, v);
-    }
     expected += line;
     expected += '\n';
   }
 
   ZAVFUZZ_CHECK(!summary.readFailed && !summary.writeFailed);
-  ZAVFUZZ_CHECK(summary.lines == static_cast<long long>(lines.size()));
-  ZAVFUZZ_CHECK(summary.firstBadLine == firstBad);
-  ZAVFUZZ_CHECK(summary.badLines == bad);
   if (convertFailed) {
     // A magnitude the converter cannot resolve: the run ends at the first
     // line with a value, having written only whole lines before it.
     ZAVFUZZ_CHECK(summary.convertFailed);
+    ZAVFUZZ_CHECK(summary.lines <= static_cast<long long>(lines.size()));
     ZAVFUZZ_CHECK(expected.compare(0, written.size(), written) == 0);
   } else {
     ZAVFUZZ_CHECK(!summary.convertFailed);
+    ZAVFUZZ_CHECK(summary.lines == static_cast<long long>(lines.size()));
+    ZAVFUZZ_CHECK(summary.firstBadLine == firstBad);
+    // Every unreadable line is bad; a line past the range may be told only up to the first bad line.
+    ZAVFUZZ_CHECK(summary.badLines >= unreadable && summary.badLines <= bad);
     ZAVFUZZ_CHECK(summary.linesWritten == (firstBad ? firstBad - 1 : static_cast<long long>(lines.size())));
     ZAVFUZZ_CHECK(written == expected);
   }

@@ -6,9 +6,13 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 extern char** environ;
 #endif
 
@@ -28,16 +32,24 @@ std::wstring Quoted(const std::wstring& arg) {
   return q + L"\"";
 }
 
+std::wstring Wide(const std::string& text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+
 }  // namespace
 
 int Run(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
-        const std::filesystem::path& out, const std::filesystem::path& err) {
+        const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB) {
+  if (peakKiB) *peakKiB = -1;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE hIn = CreateFileW(in.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
   HANDLE hOut = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   HANDLE hErr = CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   std::wstring command = Quoted(program.wstring());
-  for (const std::string& a : args) command += L" " + Quoted(std::wstring(a.begin(), a.end()));
+  for (const std::string& a : args) command += L" " + Quoted(Wide(a));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -61,6 +73,11 @@ int Run(const std::filesystem::path& program, const std::vector<std::string>& ar
   return exitCode;
 }
 
+std::unique_ptr<Session> Start(const std::filesystem::path&, const std::vector<std::string>&,
+                               const std::filesystem::path&) {
+  return nullptr;
+}
+
 std::filesystem::path ExecutableDirectory() {
   wchar_t self[MAX_PATH];
   DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -72,7 +89,8 @@ long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 #else
 
 int Run(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
-        const std::filesystem::path& out, const std::filesystem::path& err) {
+        const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB) {
+  if (peakKiB) *peakKiB = -1;
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
@@ -87,10 +105,107 @@ int Run(const std::filesystem::path& program, const std::vector<std::string>& ar
   pid_t pid;
   if (posix_spawn(&pid, path.c_str(), &files, nullptr, argv.data(), environ) == 0) {
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid) exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) == pid) {
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      if (peakKiB) *peakKiB = usage.ru_maxrss;
+    }
   }
   posix_spawn_file_actions_destroy(&files);
   return exitCode;
+}
+
+namespace {
+
+class PipeSession : public Session {
+public:
+  PipeSession(pid_t pid, int in, int out) : _Pid(pid), _In(in), _Out(out) {}
+  ~PipeSession() override {
+    if (_Pid > 0) {
+      kill(_Pid, SIGKILL);
+      Finish();
+    }
+  }
+  PipeSession(const PipeSession&) = delete;
+  PipeSession& operator=(const PipeSession&) = delete;
+
+  bool Send(const std::string& text) override {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      ssize_t n = write(_In, text.data() + done, text.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  std::string ReadLine(int timeoutMs) override {
+    std::string line;
+    while (line.empty() || line.back() != '\n') {
+      struct pollfd ready {
+        _Out, POLLIN, 0
+      };
+      if (poll(&ready, 1, timeoutMs) <= 0) break;
+      char c;
+      if (read(_Out, &c, 1) != 1) break;
+      line += c;
+    }
+    return line;
+  }
+
+  int Finish() override {
+    if (_In >= 0) close(_In);
+    _In = -1;
+    int status = 0, exitCode = -1;
+    if (_Pid > 0 && waitpid(_Pid, &status, 0) == _Pid)
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    _Pid = -1;
+    if (_Out >= 0) close(_Out);
+    _Out = -1;
+    return exitCode;
+  }
+
+private:
+  pid_t _Pid;
+  int _In;
+  int _Out;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> Start(const std::filesystem::path& program, const std::vector<std::string>& args,
+                               const std::filesystem::path& err) {
+  // A child that ends early must fail a Send, not end the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  int toChild[2], fromChild[2];
+  if (pipe(toChild) != 0) return nullptr;
+  if (pipe(fromChild) != 0) {
+    close(toChild[0]);
+    close(toChild[1]);
+    return nullptr;
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, toChild[0], 0);
+  posix_spawn_file_actions_adddup2(&files, fromChild[1], 1);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&files, fd);
+  std::string path = program.string();
+  std::vector<std::string> copies(args);
+  std::vector<char*> argv{path.data()};
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  bool started = posix_spawn(&pid, path.c_str(), &files, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&files);
+  close(toChild[0]);
+  close(fromChild[1]);
+  if (!started) {
+    close(toChild[1]);
+    close(fromChild[0]);
+    return nullptr;
+  }
+  return std::make_unique<PipeSession>(pid, toChild[1], fromChild[0]);
 }
 
 std::filesystem::path ExecutableDirectory() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }

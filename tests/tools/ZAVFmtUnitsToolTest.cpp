@@ -15,10 +15,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -27,6 +30,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 struct Result {
   int exitCode = -1;
@@ -69,7 +84,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 // stdoutPath and stdinPath replace the files of its standard output and
 // input.
 Result RunTool(const std::vector<std::string>& args, const std::string& input = "", const char* stdoutPath = nullptr,
-               const char* stdinPath = nullptr) {
+               const char* stdinPath = nullptr, long* peakKiB = nullptr) {
   static const WorkDirectory work;
   const fs::path& dir = work.Path();
   static const fs::path tool = ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME;
@@ -77,7 +92,7 @@ Result RunTool(const std::vector<std::string>& args, const std::string& input = 
   fs::path err = dir / "err";
   if (!stdinPath) WriteFile(in, input);
   Result result;
-  result.exitCode = ZAVFmtToolProcess::Run(tool, args, in, out, err);
+  result.exitCode = ZAVFmtToolProcess::Run(tool, args, in, out, err, peakKiB);
   if (!stdoutPath) result.out = ReadFile(out);
   // The report is text: on Windows its lines end in CR LF.
   result.err = ReadFile(err);
@@ -149,7 +164,7 @@ std::string Lines(const std::vector<double>& values) {
 }
 
 struct Row {
-  std::string name, factor, offset;
+  std::string name, unit, factor, offset;
 };
 
 // The rows of a table, in the tool's three formats.
@@ -160,12 +175,13 @@ std::vector<Row> ParseTable(const std::string& format, const std::string& text) 
     EXPECT_TRUE(table.is_object()) << text;
     if (!table.is_object() || !table.contains("magnitudes") || !table["magnitudes"].is_array()) return rows;
     for (const nlohmann::json& m : table["magnitudes"]) {
-      EXPECT_TRUE(m.is_object() && m.size() == 3 && m["name"].is_string() && m["factor"].is_number() &&
-                  m["offset"].is_number())
+      EXPECT_TRUE(m.is_object() && m.size() == 4 && m["name"].is_string() && m["unit"].is_string() &&
+                  m["factor"].is_number() && m["offset"].is_number())
           << m.dump();
-      if (!m["name"].is_string() || !m["factor"].is_number() || !m["offset"].is_number()) continue;
-      rows.push_back(
-          {m["name"].get<std::string>(), Format(m["factor"].get<double>()), Format(m["offset"].get<double>())});
+      if (!m["name"].is_string() || !m["unit"].is_string() || !m["factor"].is_number() || !m["offset"].is_number())
+        continue;
+      rows.push_back({m["name"].get<std::string>(), m["unit"].get<std::string>(), Format(m["factor"].get<double>()),
+                      Format(m["offset"].get<double>())});
     }
     return rows;
   }
@@ -179,9 +195,9 @@ std::vector<Row> ParseTable(const std::string& format, const std::string& text) 
       std::istringstream words(lines[i]);
       for (std::string w; words >> w;) cells.push_back(w);
     }
-    EXPECT_EQ(cells.size(), 3u) << lines[i];
-    if (cells.size() != 3 || cells[0] == "magnitude") continue;
-    rows.push_back({cells[0], cells[1], cells[2]});
+    EXPECT_EQ(cells.size(), 4u) << lines[i];
+    if (cells.size() != 4 || cells[0] == "magnitude") continue;
+    rows.push_back({cells[0], cells[1], cells[2], cells[3]});
   }
   return rows;
 }
@@ -303,7 +319,7 @@ TEST(UnitsTool, Table_headers_nameTheModelUnits) {
   Result text = RunTool({"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--table"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
-            "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s)");
+            "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s with TEMPRTRE=K)");
   EXPECT_NE(text.out.find("\nmagnitude "), std::string::npos);
 
   Result json = RunTool({"--base", "LENGTH=mm", "--base", "TIME=ms", "--table", "--format", "json"});
@@ -533,7 +549,10 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
       {{"--system", "SI", "--from-mks", "FORCE", "-v"}, "usage", "unknown option \"-v\"; see --help"},
       {{"--system", "SI", "--table", "--format"}, "usage", "--format needs an argument"},
       {{"--table=yes", "--system", "SI"}, "usage", "--table takes no argument"},
-      {{"--system", "SI"}, "usage", "nothing to do: give --table, --from-mks, --to-mks or --no-convert; see --help"},
+      {{"--system", "SI"},
+       "usage",
+       "nothing to do: give --table, --list-units, --from-mks, --to-mks, --convert, --unit, --columns or --no-convert; "
+       "see --help"},
       {{"--system", "SI", "--table", "--to-mks", "FORCE"}, "usage", "--to-mks FORCE and --table: give one mode only"},
       {{"--table"}, "usage", "no model units: give --system, --base or both"},
       {{"--system", "SI", "--table", "1"}, "usage", "--table takes no values, but 1 were given"},
@@ -550,7 +569,7 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
       {{"--system", "si", "--table"}, "unknown system", "; did you mean SI?"},
       {{"--system", "SI", "--from-mks", "PRESURE", "1"},
        "unknown magnitude",
-       "--from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--table lists them)"},
+       "--from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--system SI --table lists them)"},
       {{"--system", "SI", "--to-mks", "pressure"}, "unknown magnitude", "; did you mean PRESSURE?"},
       {{"--base", "LENGHT=mm", "--table"}, "unknown magnitude", "--base LENGHT=mm: the dictionary has no magnitude"},
       {{"--base", "LENGTH=mmm", "--table"}, "unknown unit", "--base LENGTH=mmm: the dictionary has no unit \"mmm\""},
@@ -595,14 +614,16 @@ TEST(UnitsTool, Arguments_manyProblems_areReportedTogetherByTitle) {
             "zavfmt-units: error: usage\n"
             "  unknown option \"--frob\"; see --help\n"
             "zavfmt-units: error: unknown unit\n"
-            "  --base LENGTH=mx: the dictionary has no unit \"mx\"\n"
-            "  --base MASS=kgg: the dictionary has no unit \"kgg\"\n"
+            "  --base LENGTH=mx: the dictionary has no unit \"mx\"; the units of LENGTH are m, km, cm, mm, um, nm, in, "
+            "ft, yd, mi\n"
+            "  --base MASS=kgg: the dictionary has no unit \"kgg\"; the units of MASS are kg, g, mg, t, lb, slug, "
+            "lbf.s2/in\n"
             "zavfmt-units: error: unknown magnitude\n"
-            "  --from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--table lists them)\n"
+            "  --from-mks PRESURE: the dictionary has no magnitude \"PRESURE\" (--system SI --table lists them)\n"
             "zavfmt-units: error: not a number\n"
             "  value 2 of the command line: \"x\"\n"
             "zavfmt-units: warning: option without effect\n"
-            "  --format csv: only --table has a format\n"
+            "  --format csv: only --table and --list-units have a format\n"
             "zavfmt-units: 5 errors, 1 warning\n");
 }
 
@@ -610,19 +631,22 @@ TEST(UnitsTool, Warning_formatWithoutTable_isReportedAndTheRunSucceeds) {
   Result r = RunTool({"--system", "SI", "--format=csv", "--from-mks", "FORCE", "2"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "2\n");
-  EXPECT_EQ(r.err,
-            "zavfmt-units: warning: option without effect\n  --format csv: only --table has a format\n"
-            "zavfmt-units: 1 warning\n");
+  EXPECT_EQ(
+      r.err,
+      "zavfmt-units: warning: option without effect\n  --format csv: only --table and --list-units have a format\n"
+      "zavfmt-units: 1 warning\n");
 }
 
-TEST(UnitsTool, HelpAndVersion_printOnStandardOutputAndSucceed) {
+TEST(UnitsTool, HelpAndVersion_writableOutput_printThereAndSucceed) {
   Result help = RunTool({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("Usage: zavfmt-units ", 0), 0u);
-  for (const char* part : {"--system NAME", "--base MAG=UNIT", "--table", "--from-mks MAG", "--to-mks MAG",
-                           "--no-convert", "--format FORMAT", "Exit status:\n  0  done", "\n  1  a value",
-                           "\n  2  bad arguments", "\n  3  standard input or output failed"})
+  for (const char* part :
+       {"--system NAME", "--base MAG=UNIT", "--table", "--from-mks MAG", "--to-mks MAG", "--no-convert",
+        "--format FORMAT", "--list-units [MAG]", "--convert MAG", "--unit FROM TO", "--columns LIST",
+        "--from-system NAME", "--from-base MAG=UNIT", "--digits N", "--keep-text", "Exit status:\n  0  done",
+        "\n  1  a value", "\n  2  bad arguments", "\n  3  standard input or output failed"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   // Help answers whatever else was given.
   Result shortHelp = RunTool({"--frob", "-h"});
@@ -657,6 +681,497 @@ TEST(UnitsTool, InputOutput_failedReadOrWrite_isReportedWithExitThree) {
             "zavfmt-units: error: input/output\n  cannot read standard input after line 0: Is a directory\n"
             "zavfmt-units: 1 error\n");
 #endif
+}
+
+// ---- Faults of the past, each through the command line ----
+
+// A hint never points at a unit a prefix away, nor at a unit of another
+// magnitude than the one being set.
+TEST(UnitsTool, Hint_unknownUnit_suggestsOnlyUnitsOfTheMagnitudeNotAPrefixAway) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* hint;  // nullptr: none
+  };
+  const Case cases[] = {
+      {{"--base", "MASS=Mg", "--table"}, nullptr},    // mg is a billion times off
+      {{"--base", "LENGTH=Mm", "--table"}, nullptr},  // mm is a billion times off
+      {{"--base", "LENGTH=KG", "--table"}, nullptr},  // kg is no length
+      {{"--base", "MASS=KG", "--table"}, "did you mean kg?"},
+      {{"--unit", "mpa", "Pa", "1"}, nullptr},  // MPa is a billion times mPa
+      {{"--unit", "MPA", "Pa", "1"}, "did you mean MPa?"},
+      {{"--unit", "Pa", "KSI", "1"}, "did you mean ksi?"},
+      {{"--unit", "Pa", "PSI", "1"}, nullptr},  // P and p are prefixes both
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("zavfmt-units: error: unknown unit\n", 0), 0u) << r.err;
+    if (c.hint) {
+      EXPECT_NE(r.err.find(c.hint), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err.find("did you mean"), std::string::npos) << r.err;
+    }
+  }
+  // The units of the magnitude are listed instead.
+  Result mega = RunTool({"--base", "MASS=Mg", "--table"});
+  EXPECT_EQ(mega.err,
+            "zavfmt-units: error: unknown unit\n  --base MASS=Mg: the dictionary has no unit \"Mg\"; the units of MASS "
+            "are kg, g, mg, t, lb, slug, lbf.s2/in\nzavfmt-units: 1 error\n");
+}
+
+TEST(UnitsTool, InputOutput_fullOutput_countsOnlyWhatReachedIt) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "no device that fails writes";
+#else
+  const std::string writeError =
+      "zavfmt-units: error: input/output\n  cannot write standard output: No space left on device\n";
+  Result bad = RunTool({"--no-convert"}, "1\nx\n", "/dev/full");
+  EXPECT_EQ(bad.exitCode, 3);
+  EXPECT_EQ(bad.err, "zavfmt-units: error: not a number\n  standard input, line 2: \"x\"\n" + writeError +
+                         "zavfmt-units: note: output\n  standard output holds nothing whole (a write failed); nothing "
+                         "of line 2 or after it was written (2 lines read)\nzavfmt-units: 2 errors, 1 note\n");
+  for (const char* option : {"--help", "--version"}) {
+    Result r = RunTool({option}, "", "/dev/full");
+    EXPECT_EQ(r.exitCode, 3) << option;
+    EXPECT_EQ(r.err, writeError + "zavfmt-units: 1 error\n") << option;
+  }
+#endif
+}
+
+TEST(UnitsTool, Table_baseOverSystem_isLabelledAsInForceInEveryFormat) {
+  const std::vector<std::string> args{"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--table", "--format"};
+  auto run = [&](const char* format) {
+    std::vector<std::string> a = args;
+    a.emplace_back(format);
+    Result r = RunTool(a);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+  };
+  const std::string label = "# model units: LENGTH=mm MASS=t TIME=s TEMPRTRE=K (system mm-t-s with TEMPRTRE=K)\n";
+  EXPECT_EQ(run("text").rfind(label, 0), 0u);
+  EXPECT_EQ(run("csv").rfind(label + "# model value = factor * MKS value + offset\nmagnitude,unit,factor,offset\n", 0),
+            0u);
+  nlohmann::ordered_json json = nlohmann::ordered_json::parse(run("json"), nullptr, false);
+  ASSERT_TRUE(json.is_object());
+  EXPECT_TRUE(json["system"].is_null());
+  EXPECT_EQ(json["units"].dump(), R"({"LENGTH":"mm","MASS":"t","TIME":"s","TEMPRTRE":"K"})");
+  // The system as it is keeps its name; a base given as the system gives it
+  // changes nothing.
+  Result same = RunTool({"--system", "mm-t-s", "--base", "LENGTH=mm", "--table", "--format", "json"});
+  EXPECT_EQ(nlohmann::json::parse(same.out, nullptr, false)["system"], "mm-t-s");
+}
+
+// Command-line values and lines of standard input: the first ten bad ones,
+// then a count.
+TEST(UnitsTool, Arguments_manyBadValues_areReportedTenThenCounted) {
+  std::vector<std::string> args{"--no-convert"};
+  // As many as a Windows command line holds.
+  for (int i = 0; i < 3000; ++i) args.push_back("x" + std::to_string(i));
+  Result r = RunTool(args);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, "");
+  std::string expected = "zavfmt-units: error: not a number\n";
+  for (int i = 0; i < 10; ++i)
+    expected += "  value " + std::to_string(i + 1) + " of the command line: \"x" + std::to_string(i) + "\"\n";
+  expected +=
+      "zavfmt-units: note: output\n  2990 more values of the command line that are not numbers not shown\n"
+      "zavfmt-units: 10 errors, 1 note\n";
+  EXPECT_EQ(r.err, expected);
+}
+
+// A value that overflows in the conversion is reported as one that
+// overflows on input: on the command line and on standard input.
+TEST(UnitsTool, Convert_valueOverflowingInTheConversion_isOutOfRange) {
+  Result args = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH", "1", "1e308", "-1e308", "inf"});
+  EXPECT_EQ(args.exitCode, 2);
+  EXPECT_EQ(args.out, "");
+  EXPECT_EQ(args.err,
+            "zavfmt-units: error: value out of range\n"
+            "  value 2 of the command line: \"1e308\" converts past the range of a double\n"
+            "  value 3 of the command line: \"-1e308\" converts past the range of a double\n"
+            "zavfmt-units: 2 errors\n");
+
+  Result input = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, "1 inf\n2 1e308\n1e309\n3\n");
+  EXPECT_EQ(input.exitCode, 1);
+  EXPECT_EQ(input.out, "1000 inf\n");
+  EXPECT_EQ(input.err,
+            "zavfmt-units: error: value out of range\n"
+            "  standard input, line 2: \"1e308\" converts past the range of a double\n"
+            "  standard input, line 3: \"1e309\"\n"
+            "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
+            "was written (4 lines read)\nzavfmt-units: 2 errors, 1 note\n");
+
+  // Two sides: past the range in MKS, between them.
+  Result between = RunTool({"--from-system", "mm-t-s", "--system", "SI", "--convert", "MASS", "1e306"});
+  EXPECT_EQ(between.exitCode, 2);
+  EXPECT_NE(between.err.find("converts past the range of a double"), std::string::npos) << between.err;
+}
+
+TEST(UnitsTool, Arguments_echoed_areQuotedSafelyAndBounded) {
+  struct Case {
+    std::string arg;
+    std::string shown;
+    bool bytes;  // not UTF-8: a Windows command line, of UTF-16, cannot carry it
+  };
+  const Case cases[] = {
+      {"a\nb\tc\x1b[2J", "\"a\\nb\\tc\\x1b[2J\"", false},
+      {"\xc2\xb0"
+       "C",
+       "\"\xc2\xb0"
+       "C\"",
+       false},  // valid UTF-8 stays as it is
+      {"\xc2\xb5m", "\"\xc2\xb5m\"", false},
+      {"\xff\xfe", "\"\\xff\\xfe\"", true},  // bytes that are not UTF-8
+      {"\xe2\x82", "\"\\xe2\\x82\"", true},  // a cut sequence
+      {std::string(20000, 'q'), "\"" + std::string(40, 'q') + "...\"", false},
+  };
+  for (const Case& c : cases) {
+#if defined(_WIN32)
+    if (c.bytes) continue;
+#endif
+    Result r = RunTool({"--system", "SI", "--to-mks", "FORCE", c.arg});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "zavfmt-units: error: not a number\n  value 1 of the command line: " + c.shown +
+                         "\nzavfmt-units: 1 error\n");
+  }
+  // Also where an option echoes its argument.
+  Result base = RunTool({"--base", "LENGTH=" + std::string(1000, 'm') + "\n", "--table"});
+  EXPECT_EQ(base.exitCode, 2);
+  EXPECT_LT(base.err.size(), 400u) << base.err;
+  EXPECT_EQ(std::count(base.err.begin(), base.err.end(), '\n'), 3) << base.err;
+}
+
+TEST(UnitsTool, Arguments_commonMistakes_giveOneErrorWithTheHintThatHelps) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--sys", "SI", "--table"},
+       "zavfmt-units: error: usage\n  unknown option \"--sys\"; did you mean --system?\nzavfmt-units: 1 error\n"},
+      {{"--sytem=SI", "--from-mks", "FORCE", "1"},
+       "zavfmt-units: error: usage\n  unknown option \"--sytem\"; did you mean --system?\nzavfmt-units: 1 error\n"},
+      {{"--from", "SI", "--convert", "FORCE", "1"},
+       "zavfmt-units: error: usage\n  unknown option \"--from\"; did you mean --from-mks, --from-system or "
+       "--from-base?\nzavfmt-units: 1 error\n"},
+      {{"--system", "SI", "--from-mks", "FROCE"},
+       "zavfmt-units: error: unknown magnitude\n  --from-mks FROCE: the dictionary has no magnitude \"FROCE\" "
+       "(--system SI --table lists them)\nzavfmt-units: 1 error\n"},
+      {{"--unit", "psx", "Pa"},
+       "zavfmt-units: error: unknown unit\n  --unit psx Pa: the dictionary has no unit \"psx\"; the units of "
+       "PRESSURE are Pa, kPa, MPa, GPa, N/mm2, kN/mm2, bar, psi, ksi, psf\nzavfmt-units: 1 error\n"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The command the hint points at works without anything else.
+  Result listed = RunTool({"--system", "SI", "--table"});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_NE(listed.out.find("\nFORCE "), std::string::npos);
+}
+
+// A line of 32 MB: the old reader held each value, its converted text and
+// the line at once, ten times the line.
+TEST(UnitsTool, Convert_hugeLine_keepsMemoryASmallMultipleOfTheLine) {
+  constexpr std::size_t values = std::size_t(16) << 20;
+  std::string line;
+  line.reserve(2 * values);
+  for (std::size_t i = 0; i < values; ++i) line += i % 2 ? "2 " : "1 ";
+  line.back() = '\n';
+  long peak = -1;
+  Result r = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, line + "3\n", nullptr, nullptr, &peak);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.out.size(), values * 5 + 5);
+  EXPECT_EQ(r.out.substr(0, 10), "1000 2000 ");
+  EXPECT_EQ(r.out.substr(r.out.size() - 15), "1000 2000\n3000\n");
+  // A bad value at its end still leaves nothing of it written.
+  std::string badLine = line;
+  badLine.back() = 'x';
+  Result bad = RunTool({"--no-convert"}, "0\n" + badLine + "\n");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_EQ(bad.out, "0\n");
+  // The sanitizers' shadow memory says nothing of the tool's own, and under
+  // valgrind the tool's peak starts from the forked valgrind's.
+  const char* preload = std::getenv("LD_PRELOAD");
+  bool underValgrind = preload && std::strstr(preload, "vgpreload");
+  if (!kSanitized && !underValgrind && peak >= 0) {
+    EXPECT_LT(peak, 4 * static_cast<long>(line.size()) / 1024) << "KiB at most";
+  }
+}
+
+// ---- Unit names, unit to unit, system to system ----
+
+// Each magnitude's unit in the model: the shortest of the dictionary's with
+// the derived factor and offset, or one composed of the base units.
+TEST(UnitsTool, Table_eachMagnitude_namesItsUnitInTheModel) {
+  struct Case {
+    const char* system;
+    const char* magnitude;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"mm-t-s", "PRESSURE", "MPa"},  // not N/mm2, as long as it is longer
+      {"mm-t-s", "DENSITY", "t/mm3"},
+      {"mm-t-s", "ENERGY", "mJ"},
+      {"mm-t-s", "TEMPRTRE", "degC"},
+      {"mm-t-s", "MOMENT", "N.mm"},
+      {"mm-t-s", "VOLFLOW", "mm^3/s"},  // none in the dictionary: composed
+      {"mm-t-s", "RESISTNC", "mm^2*t/(s^3*A^2)"},
+      {"mm-kg-ms", "PRESSURE", "GPa"},
+      {"mm-kg-ms", "FORCE", "kN"},
+      {"in-lbf-s", "PRESSURE", "psi"},
+      {"in-lbf-s", "DENSITY", "lbf.s2/in4"},
+      {"in-lbf-s", "LINDENS", "(lbf.s2/in)/in"},
+      {"SI", "FORCE", "N"},
+      {"SI", "COUNT", "count"},
+  };
+  std::map<std::string, std::map<std::string, Row>> tables;
+  for (const char* system : {"SI", "mm-t-s", "mm-kg-ms", "in-lbf-s"})
+    for (const char* format : {"text", "csv", "json"}) {
+      Result r = RunTool({"--system", system, "--table", "--format", format});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      std::map<std::string, Row> rows;
+      for (const Row& row : ParseTable(format, r.out)) rows[row.name] = row;
+      if (std::string(format) != "text") {
+        EXPECT_EQ(rows.size(), tables[system].size()) << system << " " << format;
+        for (const auto& [name, row] : rows) EXPECT_EQ(row.unit, tables[system][name].unit) << name << " " << format;
+      }
+      if (std::string(format) == "text") tables[system] = rows;
+    }
+  for (const Case& c : cases) EXPECT_EQ(tables[c.system][c.magnitude].unit, c.unit) << c.system << " " << c.magnitude;
+}
+
+TEST(UnitsTool, ListUnits_ofAMagnitudeOrAll_givesTheirFactorsAndOffsets) {
+  Result pressure = RunTool({"--list-units", "PRESSURE"});
+  ASSERT_EQ(pressure.exitCode, 0) << pressure.err;
+  EXPECT_EQ(pressure.err, "");
+  std::vector<std::string> lines = Split(pressure.out, '\n');
+  ASSERT_EQ(lines.size(), 12u) << pressure.out;
+  EXPECT_EQ(lines[0], "# value in the unit = factor * MKS value + offset");
+  EXPECT_EQ(lines[1], "unit    magnitude                  factor  offset");
+  EXPECT_EQ(lines[4], "MPa     PRESSURE                    1e-06       0");
+  EXPECT_EQ(lines[9], "psi     PRESSURE    0.0001450377377302092       0");
+
+  // All of them, in JSON: the dictionary's units in its order, each with the
+  // factor and offset of its own conversion.
+  Result all = RunTool({"--list-units", "--format", "json"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  nlohmann::json json = nlohmann::json::parse(all.out, nullptr, false);
+  ASSERT_TRUE(json.is_object());
+  EXPECT_TRUE(json["magnitude"].is_null());
+  ZAVIParmDictionary_var dictionary = GetParmDictionary();
+  ASSERT_EQ(json["units"].size(), static_cast<std::size_t>(dictionary->GetUnitCount()));
+  for (int i = 1; i <= dictionary->GetUnitCount(); ++i) {
+    ZAVIUnit_var unit = dictionary->GetUnit(i);
+    const nlohmann::json& row = json["units"][static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(row["name"], unit->GetName().ConvertToUTF8());
+    EXPECT_EQ(row["magnitude"], unit->GetMagnitude()->GetName().ConvertToUTF8());
+    double y1 = unit->ConvertFromMKS(1.0), y2 = unit->ConvertFromMKS(2.0);
+    EXPECT_EQ(row["factor"].get<double>(), y2 - y1) << row.dump();
+    EXPECT_EQ(row["offset"].get<double>(), y1 - (y2 - y1)) << row.dump();
+  }
+
+  Result unknown = RunTool({"--list-units", "PRESURE"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("the dictionary has no magnitude \"PRESURE\""), std::string::npos) << unknown.err;
+}
+
+TEST(UnitsTool, Unit_fromUnitToUnit_convertsValuesOfOneMagnitude) {
+  Result psi = RunTool({"--unit", "psi", "MPa", "29e6", "1"});
+  ASSERT_EQ(psi.exitCode, 0) << psi.err;
+  std::vector<std::string> lines = Split(psi.out, '\n');
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NEAR(Number(lines[0]), 199947.96150188, 1e-6);  // 29e6 psi is 199.948 GPa
+  EXPECT_NEAR(Number(lines[1]), 0.0068947572931683616, 1e-15);
+
+  Result boiling = RunTool({"--unit", "degF", "degC", "212", "32", "-40"});
+  ASSERT_EQ(boiling.exitCode, 0) << boiling.err;
+  lines = Split(boiling.out, '\n');
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NEAR(Number(lines[0]), 100, 1e-9);
+  EXPECT_NEAR(Number(lines[1]), 0, 1e-9);
+  EXPECT_NEAR(Number(lines[2]), -40, 1e-9);
+
+  // Standard input as well; a unit into itself changes nothing.
+  Result same = RunTool({"--unit", "mm", "mm"}, "1.5 -2\n0.1\n");
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(same.out, "1.5 -2\n0.1\n");
+  Result g = RunTool({"--unit", "gn", "in/s2", "1"});
+  EXPECT_NEAR(Number(g.out), 386.0886, 1e-4);
+
+  Result other = RunTool({"--unit", "psi", "mm", "1"});
+  EXPECT_EQ(other.exitCode, 2);
+  EXPECT_EQ(other.out, "");
+  EXPECT_EQ(other.err,
+            "zavfmt-units: error: units of different magnitudes\n  --unit psi mm: psi measures PRESSURE, mm measures "
+            "LENGTH\nzavfmt-units: 1 error\n");
+}
+
+TEST(UnitsTool, Convert_fromSideToSide_goesThroughMKS) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--from-system", "SI", "--system", "mm-t-s", "--convert", "PRESSURE", "2.1e11"}, "210000\n"},
+      {{"--from-system", "mm-t-s", "--convert", "PRESSURE", "210000"}, "2.1e+11\n"},
+      {{"--from-system", "mm-t-s", "--system", "mm-kg-ms", "--convert", "LENGTH", "5"}, "5\n"},
+      {{"--from-base", "LENGTH=in", "--base", "LENGTH=mm", "--convert", "LENGTH", "1"}, "25.4\n"},
+      {{"--from-system", "mm-t-s", "--system", "in-lbf-s", "--convert", "TEMPRTRE", "100"}, ""},
+  };
+  for (const Case& c : cases) {
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out) << c.args[1];
+    }
+  }
+  Result boiling = RunTool({"--from-system", "mm-t-s", "--system", "in-lbf-s", "--convert", "TEMPRTRE", "100"});
+  EXPECT_NEAR(Number(boiling.out), 212, 1e-9);
+  // Steel in in-lbf-s, to Pa and kg/m3.
+  Result steel = RunTool({"--from-system", "in-lbf-s", "--convert", "PRESSURE", "29e6"});
+  EXPECT_NEAR(Number(steel.out), 199.948e9, 1e6);
+  Result density = RunTool({"--from-system", "in-lbf-s", "--convert", "DENSITY", "7.345e-4"});
+  EXPECT_NEAR(Number(density.out), 7850, 1);
+
+  struct Error {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Error errors[] = {
+      {{"--convert", "LENGTH", "1"}, "no units: give those values are in (--from-system, --from-base)"},
+      {{"--from-system", "SI", "--system", "SI", "--from-mks", "LENGTH", "1"},
+       "--from-system with --from-mks LENGTH: only --convert and --columns convert from units other than MKS"},
+      {{"--from-system", "XX", "--convert", "LENGTH", "1"}, "--from-system \"XX\": the systems are SI"},
+      {{"--from-base", "LENGTH=kg", "--convert", "LENGTH", "1"}, "--from-base LENGTH=kg: kg measures MASS"},
+  };
+  for (const Error& e : errors) {
+    Result r = RunTool(e.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+  }
+}
+
+// ---- Solver files, a magnitude per column ----
+
+TEST(UnitsTool, Columns_inputDeck_convertsEveryFieldAndKeepsTheRest) {
+  // Nodes in m, steel in kg/m3 and Pa, from SI to mm-t-s; comments,
+  // keywords, separators and the fields that pass stay as they were.
+  const std::string deck =
+      "\xEF\xBB\xBF** nodes and steel, SI\n"
+      "*NODE, NSET=ALL\n"
+      "1, 0.0, 0.5, 1.25\n"
+      "2,1.5D-01 , -2.0;3e0\n"
+      "   3  1d0  2   -0.001\r\n"
+      "$ a comment\n"
+      "*MATERIAL, NAME=STEEL\n"
+      "*DENSITY\n"
+      "7850.,\n"
+      "*ELASTIC\n"
+      "2.1e11, 0.3\n"
+      "*EXPANSION\n"
+      "1.2e-5\n";
+  const std::string expected =
+      "\xEF\xBB\xBF** nodes and steel, SI\n"
+      "*NODE, NSET=ALL\n"
+      "1, 0, 500, 1250\n"
+      "2,150 , -2000;3000\n"
+      "   3  1000  2000   -1\r\n"
+      "$ a comment\n"
+      "*MATERIAL, NAME=STEEL\n"
+      "*DENSITY\n"
+      "7.85e-09,\n"
+      "*ELASTIC\n"
+      "210000, 0.3\n"
+      "*EXPANSION\n"
+      "1.2e-5\n";
+  Result r = RunTool({"--system", "mm-t-s", "--columns", "*NODE:-,LENGTH,LENGTH,LENGTH", "--columns",
+                      "*DENSITY:DENSITY", "--columns", "*ELASTIC:PRESSURE,-"},
+                     deck);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST(UnitsTool, Columns_csvResults_passTheHeaderAndOptionallyText) {
+  Result csv = RunTool({"--from-system", "mm-t-s", "--columns", "-,PRESSURE,TEMPRTRE"},
+                       "node;S11;T\n1;210000;20\n2 ; 1.5 ; -273.15\n");
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  EXPECT_EQ(csv.out, "node;S11;T\n1;2.1e+11;293.15\n2 ; 1500000 ; 0\n");
+
+  // Text in a converted column is an error, or passes with --keep-text.
+  const std::string input = "1,0.5\n2,n/a\n3,1\n";
+  Result strict = RunTool({"--system", "mm-t-s", "--columns", "-,LENGTH"}, input);
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.out, "1,500\n");
+  EXPECT_EQ(strict.err.rfind("zavfmt-units: error: not a number\n  standard input, line 2: \"n/a\"\n", 0), 0u)
+      << strict.err;
+  Result kept = RunTool({"--system", "mm-t-s", "--columns", "-,LENGTH", "--keep-text"}, input);
+  EXPECT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_EQ(kept.out, "1,500\n2,n/a\n3,1000\n");
+
+  struct Error {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Error errors[] = {
+      {{"--system", "SI", "--columns", "-,,LENGTH"}, "field 2 is named by nothing"},
+      {{"--system", "SI", "--columns", "-,-"}, "no field names a magnitude"},
+      {{"--system", "SI", "--columns", "-,LENGHT"}, "the dictionary has no magnitude \"LENGHT\""},
+      {{"--system", "SI", "--columns", "NODE:-,LENGTH"}, "a keyword starts with one '*'"},
+      {{"--system", "SI", "--columns", "LENGTH", "1"}, "--columns LENGTH takes no values, but 1 were given"},
+  };
+  for (const Error& e : errors) {
+    Result r = RunTool(e.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(UnitsTool, Digits_givenN_writesNSignificantDigits) {
+  Result args = RunTool({"--system", "mm-t-s", "--from-mks", "DENSITY", "--digits", "3", "7850", "1"});
+  ASSERT_EQ(args.exitCode, 0) << args.err;
+  EXPECT_EQ(args.out, "7.85e-09\n1e-12\n");
+  Result input = RunTool({"--unit", "psi", "MPa", "--digits=6"}, "29e6 1\n");
+  EXPECT_EQ(input.out, "199948 0.00689476\n");
+  Result table = RunTool({"--system", "mm-t-s", "--table", "--format", "csv", "--digits", "4"});
+  EXPECT_NE(table.out.find("\nDENSITY,t/mm3,1e-12,0\n"), std::string::npos) << table.out;
+  // The default stays the shortest text that reads back exactly.
+  Result shortest = RunTool({"--system", "mm-t-s", "--from-mks", "DENSITY", "7850"});
+  EXPECT_EQ(Number(shortest.out), 7850 * 1.0000000000000002e-12);
+  for (const char* bad : {"0", "18", "x", ""}) {
+    Result r = RunTool({"--no-convert", "--digits", bad, "1"});
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_NE(r.err.find("give a count of significant digits from 1 to 17"), std::string::npos) << r.err;
+  }
+}
+
+// A line through a pipe is answered before the next is sent.
+TEST(UnitsTool, Stream_linesOnAPipe_areAnsweredOneByOne) {
+  static const WorkDirectory work;
+  std::unique_ptr<ZAVFmtToolProcess::Session> session =
+      ZAVFmtToolProcess::Start(ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME,
+                               {"--system", "mm-t-s", "--from-mks", "LENGTH"}, work.Path() / "session-err");
+  if (!session) GTEST_SKIP() << "no pipes to the tool here";
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(session->Send(std::to_string(i) + " 0.5\n"));
+    EXPECT_EQ(session->ReadLine(10000), std::to_string(i) + "000 500\n");
+  }
+  // A line sent in two parts is answered once whole.
+  ASSERT_TRUE(session->Send("0.00"));
+  EXPECT_EQ(session->ReadLine(200), "");
+  ASSERT_TRUE(session->Send("1\n"));
+  EXPECT_EQ(session->ReadLine(10000), "1\n");
+  EXPECT_EQ(session->Finish(), 0);
 }
 
 }  // namespace

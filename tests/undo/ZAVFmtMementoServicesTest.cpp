@@ -187,6 +187,18 @@ TEST_F(MementoServices, RecordMemento_afterChangeOfKind_keepsManagerUntilReset) 
     EXPECT_EQ(Count(MementoFactoryImpl).resetCalls, 0);
     EXPECT_EQ(manager->GetReferenceCount(), 1u);
 
+    // A factory built meanwhile is of the kind now in force, not the manager's.
+    ZAVIFmtMementoFactory* factory = ZAVFmtMementoServices::BuildFactory(MakeMemento, owner);
+    if (later == FmtEnvirNoMemento) {
+      EXPECT_EQ(factory, nullptr);
+    } else {
+      ASSERT_NE(factory, nullptr);
+      EXPECT_STREQ(factory->IsA(), Name(later == FmtEnvirStandard ? MementoFactoryImpl : MementoFactoryServantUI));
+      EXPECT_NE(static_cast<ZAVBaseUnknown*>(factory), manager);
+      factory->Release();
+    }
+    const int creations = AllCreations();
+
     // After the reset the kind now in force decides.
     ZAVFmtMementoServices::ResetManager();
     EXPECT_EQ(Count(MementoFactoryImpl).resetCalls, 1);
@@ -194,12 +206,12 @@ TEST_F(MementoServices, RecordMemento_afterChangeOfKind_keepsManagerUntilReset) 
     ASSERT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 2), S_OK);
     if (later == FmtEnvirNoMemento) {
       EXPECT_EQ(ZAVFmtTestMemento::Destroyed(), destroyed + 3) << "two held by the manager, one deleted";
-      EXPECT_EQ(AllCreations(), 1);
+      EXPECT_EQ(AllCreations(), creations);
     } else {
       const LateType expected = later == FmtEnvirStandard ? MementoFactoryImpl : MementoFactoryServantUI;
       EXPECT_EQ(Alive(expected), 1);
       EXPECT_EQ(Count(expected).lastFlag, 2);
-      EXPECT_EQ(AllCreations(), 2);
+      EXPECT_EQ(AllCreations(), creations + 1);
     }
   }
 }
@@ -232,9 +244,17 @@ TEST_F(MementoServices, RecordMemento_managerCannotBeMade_deletesEachAndRetries)
       }
       EXPECT_EQ(Count(type).creations, 0);
 
+      // The next attempt, after a change of kind, asks for the late type of the kind now in force.
+      ZAVFmtEnvironment::SetEnvironment(type == MementoFactoryImpl ? FmtEnvirServant : FmtEnvirStandard);
+      EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 0), S_OK);
+      EXPECT_EQ(Alive(OtherFactory(type)), 1);
+      EXPECT_EQ(Count(OtherFactory(type)).heldMementos, 1);
+      ZAVFmtMementoServices::ResetManager();
+      ZAVFmtEnvironment::SetEnvironment(type == MementoFactoryImpl ? FmtEnvirStandard : FmtEnvirServant);
+
       Restore(type);
       EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 0), S_OK);
-      EXPECT_EQ(ZAVFmtTestMemento::Destroyed(), destroyed + 3);
+      EXPECT_EQ(ZAVFmtTestMemento::Destroyed(), destroyed + 4) << "the three refused and the one that the reset took";
       EXPECT_EQ(Alive(type), 1) << "no failure is remembered";
     }
   }

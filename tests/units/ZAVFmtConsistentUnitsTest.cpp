@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using ZAVFmtTest::Converter;
 using ZAVFmtTest::Names;
@@ -110,32 +111,50 @@ const System kSystems[] = {
       {"TEMPRTRE", "degR"}}},
 };
 
+ZAVFmtTest::BaseSet BasesOf(const System& s) {
+  return {s.name,
+          {{"LENGTH", s.length}, {"MASS", s.mass}, {"TIME", s.time}, {"TEMPRTRE", s.temperature}, {"ANGLE", s.angle}}};
+}
+
 void SetSystem(Converter& converter, const System& s) {
-  ASSERT_EQ(converter->SetBaseMagnitudesUnits(Names({"LENGTH", "MASS", "TIME", "TEMPRTRE", "ANGLE"}),
-                                              Names({s.length, s.mass, s.time, s.temperature, s.angle})),
-            S_OK)
+  const ZAVFmtTest::BaseSet bases = BasesOf(s);
+  ASSERT_EQ(converter->SetBaseMagnitudesUnits(ZAVFmtTest::MagnitudesOf(bases), ZAVFmtTest::UnitsOf(bases)), S_OK)
       << s.name;
 }
 
 double Relative(double expected) { return 1e-12 * std::fabs(expected); }
 
+// Each derived magnitude comes out in the system's unit for it, up to
+// rounding; and its factor, offset and converted values are exactly what the
+// formulas give from the system's base units.
 TEST(ConsistentUnits, ConvertFromMKS_everySystem_givesTheSystemsDerivedUnits) {
   ZAVIParmDictionary_var dictionary = GetParmDictionary();
   ASSERT_TRUE(dictionary.Get());
   for (const System& s : kSystems) {
     Converter converter;
     SetSystem(converter, s);
+    const ZAVFmtTest::Bases bases = ZAVFmtTest::ExpectedBases(dictionary, BasesOf(s));
     for (const Derived& d : s.derived) {
       if (!d.magnitude) break;
       ZAVIUnit_var unit = dictionary->FindUnit(d.unit);
       ASSERT_TRUE(unit.Get()) << d.unit;
+      const std::pair<double, double> exact = ZAVFmtTest::ExpectedFactors(dictionary, bases, d.magnitude);
+      double factor = 0.0, offset = 0.0;
+      ASSERT_EQ(converter->GetConversionFactorsFromMKS(d.magnitude, factor, offset), S_OK);
+      EXPECT_TRUE(ZAVFmtTest::SameBits(factor, exact.first)) << s.name << " " << d.magnitude << " factor";
+      EXPECT_TRUE(ZAVFmtTest::SameBits(offset, exact.second)) << s.name << " " << d.magnitude << " offset";
       for (double mks : {1.0, 293.15, -0.75}) {
         double expected = unit->ConvertFromMKS(mks);
         double value = mks;
         ASSERT_EQ(converter->ConvertFromMKS(&value, 1, d.magnitude), S_OK) << s.name << " " << d.magnitude;
         EXPECT_NEAR(value, expected, Relative(expected)) << s.name << " " << d.magnitude << " in " << d.unit;
+        EXPECT_TRUE(ZAVFmtTest::SameBits(value, ZAVFmtTest::ExpectedFromMKS(mks, exact.first, exact.second)))
+            << s.name << " " << d.magnitude << " from " << mks;
+        const double there = value;
         ASSERT_EQ(converter->ConvertToMKS(&value, 1, d.magnitude), S_OK);
         EXPECT_NEAR(value, mks, 1e-12 * std::fabs(mks) + 1e-12) << s.name << " " << d.magnitude << " back";
+        EXPECT_TRUE(ZAVFmtTest::SameBits(value, ZAVFmtTest::ExpectedToMKS(there, exact.first, exact.second)))
+            << s.name << " " << d.magnitude << " back from " << there;
       }
     }
   }
@@ -175,6 +194,11 @@ TEST(ConsistentUnits, ConvertToMKS_fahrenheit_dividesByTheFittedFactor) {
   SetSystem(converter, kSystems[3]);
   double factor, offset;
   ASSERT_EQ(converter->GetConversionFactorsFromMKS("TEMPRTRE", factor, offset), S_OK);
+  ZAVIParmDictionary_var dictionary = GetParmDictionary();
+  const std::pair<double, double> exact =
+      ZAVFmtTest::ExpectedFactors(dictionary, ZAVFmtTest::ExpectedBases(dictionary, BasesOf(kSystems[3])), "TEMPRTRE");
+  EXPECT_TRUE(ZAVFmtTest::SameBits(factor, exact.first));
+  EXPECT_TRUE(ZAVFmtTest::SameBits(offset, exact.second));
   EXPECT_NEAR(factor, 1.8, 1e-13);
   EXPECT_NEAR(offset, -459.67, 1e-12);
   volatile double f = factor, o = offset;

@@ -84,7 +84,10 @@ TEST_F(UnitConversionTable, ComputeFactors_allocationFails_keepsTheCacheAligned)
     if (hr == E_FAIL) {
       EXPECT_EQ(Pair(factor, offset), Pair(-7.0, -7.0)) << nth;
     }
-    // Whatever the cache kept, each name still gets its own factor and offset.
+    // Whatever the cache kept, each name still gets its own factor and offset,
+    // also one computed into the first place of an emptied cache, where the
+    // entry found last (SQR) stood.
+    EXPECT_NE(table.ComputeFactors("INVSQR"), 0) << nth;
     EXPECT_EQ(Factors(table, "INVSQR"), Pair(1e-6, 0.0)) << nth;
     EXPECT_EQ(Factors(table, "TEMPRTRE"), Pair(1.0, -273.15)) << nth;
     EXPECT_EQ(Factors(table, "SQR"), Pair(1e6, 0.0)) << nth;

@@ -36,7 +36,9 @@ TEST_F(UnitConversionTable, Initialize_emptyLists_leavesEveryMagnitudeAtFactorOn
 }
 
 TEST_F(UnitConversionTable, Initialize_listsOfDifferentSizes_failsAfterKeepingBoth) {
+  const long before = ZAVKnowledgeStandIn::Calls();
   EXPECT_EQ(_Table.Initialize(Names({"LEN", "TIME"}), Names({"y", "msec", "g"})), E_FAIL);
+  EXPECT_EQ(ZAVKnowledgeStandIn::Calls() - before, 1) << "the dictionary only: no pair was looked up";
   ZAVListValZAVUnicodeString magnitudes, units;
   EXPECT_EQ(_Table.GetBaseLists(magnitudes, units), S_OK);
   EXPECT_EQ(magnitudes.Size(), 2);
@@ -68,9 +70,15 @@ TEST_F(UnitConversionTable, Initialize_rejectedPair_fails) {
       {"SQUARED", "sq", "exponent 2"},
       {"TWOBASE", "tb", "exponent 1 at two bases"},
   };
+  // After the rejected pair nothing of a later one is asked for: a third pair
+  // costs no call into the knowledge layer.
   for (const Case& c : cases) {
-    ZAVFmtUnitConversionTable table;
+    ZAVFmtUnitConversionTable table, longer;
+    const long before = ZAVKnowledgeStandIn::Calls();
     EXPECT_EQ(table.Initialize(Names({"TIME", c.magnitude}), Names({"msec", c.unit})), E_FAIL) << c.why;
+    const long asked = ZAVKnowledgeStandIn::Calls() - before;
+    EXPECT_EQ(longer.Initialize(Names({"TIME", c.magnitude, "LEN"}), Names({"msec", c.unit, "y"})), E_FAIL) << c.why;
+    EXPECT_EQ(ZAVKnowledgeStandIn::Calls() - before - asked, asked) << c.why;
   }
 }
 
@@ -107,6 +115,25 @@ TEST_F(UnitConversionTable, Initialize_affineUnit_takesScaleAndOffsetFromItsValu
   EXPECT_EQ(Factors("PERTEMP"), Pair(std::pow(scale, -1.0), 0.0));
 }
 
+// Every magnitude under every set of base units, against the formulas
+// written out: bit for bit, so that a factor or offset worked out another
+// way, however close, fails.
+TEST_F(UnitConversionTable, FindFactors_everyMagnitudeUnderEachBaseSet_givesTheFormulasBitForBit) {
+  for (const ZAVFmtTest::BaseSet& set : ZAVFmtTest::MadeUpBaseSets()) {
+    SCOPED_TRACE(set.name);
+    ZAVFmtUnitConversionTable table;
+    ASSERT_EQ(table.Initialize(ZAVFmtTest::MagnitudesOf(set), ZAVFmtTest::UnitsOf(set)), S_OK);
+    const ZAVFmtTest::Bases bases = ZAVFmtTest::ExpectedBases(_Dictionary, set);
+    for (const char* magnitude : ZAVFmtTest::MadeUpMagnitudes()) {
+      const Pair expected = ZAVFmtTest::ExpectedFactors(_Dictionary, bases, magnitude);
+      double factor = -7.0, offset = -7.0;
+      ASSERT_EQ(table.FindFactors(magnitude, factor, offset), S_OK) << magnitude;
+      EXPECT_TRUE(ZAVFmtTest::SameBits(factor, expected.first)) << magnitude << " factor";
+      EXPECT_TRUE(ZAVFmtTest::SameBits(offset, expected.second)) << magnitude << " offset";
+    }
+  }
+}
+
 TEST_F(UnitConversionTable, Initialize_allExponentsZero_acceptedWithoutChangingABase) {
   ASSERT_EQ(_Table.Initialize(Names({"DIMLESS"}), Names({"one"})), S_OK);
   EXPECT_EQ(Factors("LEN"), Pair(1.0, 0.0));
@@ -122,7 +149,9 @@ TEST_F(UnitConversionTable, FindFactors_secondRequest_servedFromCacheWithoutKnow
   ASSERT_EQ(_Table.Initialize(Names({"LEN"}), Names({"y"})), S_OK);
   long before = ZAVKnowledgeStandIn::Calls();
   Pair first = Factors("SQR");
-  EXPECT_GT(ZAVKnowledgeStandIn::Calls(), before);
+  // A new magnitude asks for the dictionary, the magnitude, its dimension and
+  // the ten exponents, once each.
+  EXPECT_EQ(ZAVKnowledgeStandIn::Calls() - before, 3 + ZAVDimensionBaseCount);
   Factors("LEN");
   before = ZAVKnowledgeStandIn::Calls();
   EXPECT_EQ(Factors("SQR"), first);

@@ -74,6 +74,50 @@ TEST_F(UnitsConverter, Convert_countZero_stillLooksUpAndCachesTheMagnitude) {
   EXPECT_EQ(ZAVKnowledgeStandIn::Calls(), before);
 }
 
+// Requests repeated and in turn, first ones among them: each magnitude gets
+// its own factors in both directions, and once all are cached no call asks
+// the knowledge layer; a failed request in between changes nothing.
+TEST_F(UnitsConverter, Convert_cachedMagnitudesRepeatedOrInTurn_ownFactorsWithoutKnowledgeCalls) {
+  ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
+  const struct {
+    const char* magnitude;
+    double factor, offset;
+  } rows[] = {{"LEN", 1e3, 0.0}, {"LEN", 1e3, 0.0},          {"SQR", 1e6, 0.0},          {"LEN", 1e3, 0.0},
+              {"SQR", 1e6, 0.0}, {"TEMPRTRE", 1.0, -273.15}, {"TEMPRTRE", 1.0, -273.15}, {"INVSQR", 1e-6, 0.0},
+              {"LEN", 1e3, 0.0}, {"INVSQR", 1e-6, 0.0}};
+  for (int pass = 1; pass <= 2; ++pass) {
+    long before = ZAVKnowledgeStandIn::Calls();
+    for (const auto& row : rows) {
+      double factor = -7.0, offset = -7.0;
+      ASSERT_EQ(_Converter->GetConversionFactorsFromMKS(row.magnitude, factor, offset), S_OK) << row.magnitude;
+      EXPECT_EQ(factor, row.factor) << row.magnitude;
+      EXPECT_EQ(offset, row.offset) << row.magnitude;
+      for (int count : {3, 8}) {
+        double values[8] = {300.0, -2.0, 0.5, 1e-3, 7.0, 11.0, -0.0, 42.0}, expected[8];
+        for (int i = 0; i < count; ++i) {
+          double scaled = row.factor * values[i];
+          expected[i] = scaled + row.offset;
+        }
+        ASSERT_EQ(_Converter->ConvertFromMKS(values, count, row.magnitude), S_OK);
+        for (int i = 0; i < count; ++i) EXPECT_EQ(Bits(values[i]), Bits(expected[i])) << row.magnitude << count;
+        ASSERT_EQ(_Converter->ConvertToMKS(values, count, row.magnitude), S_OK);
+        for (int i = 0; i < count; ++i) {
+          double shifted = expected[i] - row.offset;
+          EXPECT_EQ(Bits(values[i]), Bits(shifted / row.factor)) << row.magnitude << count;
+        }
+      }
+    }
+    if (pass == 2) {
+      EXPECT_EQ(ZAVKnowledgeStandIn::Calls(), before);
+    }
+  }
+  double factor = -7.0, offset = -7.0, value = 1.0;
+  EXPECT_EQ(_Converter->ConvertFromMKS(&value, 1, "NOSUCHMAG"), E_FAIL);
+  EXPECT_EQ(_Converter->GetConversionFactorsFromMKS("INVSQR", factor, offset), S_OK);
+  EXPECT_EQ(factor, 1e-6);
+  EXPECT_EQ(offset, 0.0);
+}
+
 TEST_F(UnitsConverter, Convert_unresolvedMagnitude_failsLeavingValues) {
   ASSERT_EQ(_Converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), S_OK);
   double values[2] = {1.0, 2.0};
@@ -151,6 +195,56 @@ TEST_F(UnitsConverter, ConvertToMKS_scaledUnit_dividesByTheFactorNotItsInverse) 
   std::vector<double> values(9, 491.67);
   ASSERT_EQ(_Converter->ConvertToMKS(values.data(), 9, "TEMPRTRE"), S_OK);
   for (double v : values) EXPECT_EQ(v, 273.15);
+}
+
+// Every state of a converter, every magnitude, both directions, against the
+// formulas written out bit for bit: the values include both zeros (-0.0 from
+// MKS gives +0.0 wherever the formula adds an offset of 0, also through a
+// factor of 1) and one that a fused multiply-add would change; one element
+// takes the short path and nine the vector loop. Without base units nothing
+// changes and any name succeeds; with them, empty lists included, a second
+// set is refused and an unknown magnitude fails.
+TEST_F(UnitsConverter, Convert_eachStateAndMagnitude_givesTheFormulasBitForBit) {
+  const double samples[] = {0.0, -0.0, 1.5, -2.0, 273.15, 1.0 + std::ldexp(1.0, -30), 4.9e-320, -1e300};
+  std::vector<const ZAVFmtTest::BaseSet*> states = {nullptr};  // nullptr: without base units
+  for (const ZAVFmtTest::BaseSet& set : ZAVFmtTest::MadeUpBaseSets()) states.push_back(&set);
+  for (const ZAVFmtTest::BaseSet* set : states) {
+    SCOPED_TRACE(set ? set->name : "without base units");
+    Converter converter;
+    if (set) {
+      ASSERT_EQ(converter->SetBaseMagnitudesUnits(ZAVFmtTest::MagnitudesOf(*set), ZAVFmtTest::UnitsOf(*set)), S_OK);
+    }
+    const ZAVFmtTest::Bases bases = ZAVFmtTest::ExpectedBases(_Dictionary, set ? *set : ZAVFmtTest::BaseSet{});
+    for (const char* magnitude : ZAVFmtTest::MadeUpMagnitudes()) {
+      SCOPED_TRACE(magnitude);
+      const std::pair<double, double> expected = ZAVFmtTest::ExpectedFactors(_Dictionary, bases, magnitude);
+      double factor = -7.0, offset = -7.0;
+      ASSERT_EQ(converter->GetConversionFactorsFromMKS(magnitude, factor, offset), S_OK);
+      EXPECT_TRUE(ZAVFmtTest::SameBits(factor, expected.first)) << "factor";
+      EXPECT_TRUE(ZAVFmtTest::SameBits(offset, expected.second)) << "offset";
+      for (double sample : samples) {
+        for (int count : {1, 9}) {
+          std::vector<double> from(static_cast<std::size_t>(count), sample), to = from;
+          ASSERT_EQ(converter->ConvertFromMKS(from.data(), count, magnitude), S_OK);
+          ASSERT_EQ(converter->ConvertToMKS(to.data(), count, magnitude), S_OK);
+          const double fromExpected =
+              set ? ZAVFmtTest::ExpectedFromMKS(sample, expected.first, expected.second) : sample;
+          const double toExpected = set ? ZAVFmtTest::ExpectedToMKS(sample, expected.first, expected.second) : sample;
+          for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(ZAVFmtTest::SameBits(from[static_cast<std::size_t>(i)], fromExpected))
+                << "from MKS, " << sample << ", element " << i << " of " << count;
+            EXPECT_TRUE(ZAVFmtTest::SameBits(to[static_cast<std::size_t>(i)], toExpected))
+                << "to MKS, " << sample << ", element " << i << " of " << count;
+          }
+        }
+      }
+    }
+    double value = 2.0;
+    EXPECT_EQ(converter->ConvertFromMKS(&value, 1, "NOSUCHMAG"), set ? E_FAIL : S_OK);
+    EXPECT_EQ(converter->ConvertToMKS(&value, 1, "NOSUCHMAG"), set ? E_FAIL : S_OK);
+    EXPECT_EQ(value, 2.0);
+    EXPECT_EQ(converter->SetBaseMagnitudesUnits(Names({"LEN"}), Names({"y"})), set ? E_FAIL : S_OK);
+  }
 }
 
 TEST_F(UnitsConverter, SetBaseMagnitudesUnits_secondTime_failsKeepingTheFirst) {

@@ -15,6 +15,7 @@ constexpr const char* TitleUnknownSystem = "unknown system";
 constexpr const char* TitleUnknownMagnitude = "unknown magnitude";
 constexpr const char* TitleUnknownUnit = "unknown unit";
 constexpr const char* TitleWrongUnit = "unit does not measure its magnitude";
+constexpr const char* TitleUnitsDiffer = "units of different magnitudes";
 constexpr const char* TitleNotABase = "not a base magnitude";
 constexpr const char* TitleBaseTwice = "base given twice";
 constexpr const char* TitleNoEffect = "option without effect";
@@ -23,6 +24,10 @@ constexpr const char* TitleOutOfRange = "value out of range";
 constexpr const char* TitleOutput = "output";
 constexpr const char* TitleInputOutput = "input/output";
 constexpr const char* TitleLibrary = "library";
+
+// Problems of one kind that are each reported, on the command line and on
+// standard input alike; those after them are counted.
+constexpr long long MaxReportedProblems = 10;
 
 // Exit codes.
 constexpr int ExitDone = 0;

@@ -29,19 +29,36 @@ struct UnitSystem {
 extern const UnitSystem Systems[];
 extern const std::size_t SystemCount;
 
-enum class Mode { None, Table, FromMKS, ToMKS, NoConvert };
+enum class Mode { None, Table, ListUnits, FromMKS, ToMKS, Convert, Unit, Columns, NoConvert };
+
+// The units of one side of a conversion: those that values are in (--from-
+// options), or those they go to, the model's.
+struct SideOptions {
+  const char* systemOption;            // "--system" or "--from-system"
+  const char* baseOption;              // "--base" or "--from-base"
+  bool systemGiven = false;            // also when the name was unknown
+  const UnitSystem* system = nullptr;  // the system named, when known
+  std::vector<std::string> bases;      // the arguments of the base option, in order
+
+  bool Given() const { return systemGiven || !bases.empty(); }
+};
 
 struct Options {
   bool help = false;
   bool version = false;
+  bool unknownOption = false;  // an option was not known: what it meant to give is unknown
   Mode mode = Mode::None;
-  std::string modeOption;  // as given, for messages
-  std::string magnitude;
-  bool systemGiven = false;            // also when the name was unknown
-  const UnitSystem* system = nullptr;  // the system named, when known
-  std::vector<std::string> bases;      // the arguments of --base, in order
+  std::string modeOption;            // as given, for messages
+  std::string magnitude;             // of --from-mks, --to-mks, --convert and --list-units
+  std::string fromUnit, toUnit;      // of --unit
+  std::vector<std::string> columns;  // the LISTs of --columns, in order
+  bool keepText = false;
+  SideOptions model{"--system", "--base", false, nullptr, {}};
+  SideOptions source{"--from-system", "--from-base", false, nullptr, {}};
   Format format = Format::Text;
   std::string formatOption;  // empty when not given
+  int digits = 0;            // 0: the shortest text that reads back
+  std::string digitsOption;  // empty when not given
   std::vector<std::string> values;
 };
 
@@ -53,6 +70,12 @@ Options ParseOptions(int argc, const char* const* argv, ZAVIFmtDiagnosticSet& di
 bool IsOption(const std::string& arg);
 
 // "; did you mean X?" when exactly one of names equals name but for case.
-std::string Hint(const std::string& name, const std::vector<std::string>& names);
+// For units, never a name that differs from name in the case of a letter
+// that means another SI prefix in the other case: Mg is not mg.
+std::string Hint(const std::string& name, const std::vector<std::string>& names, bool units = false);
+
+// True when a and b differ at a letter that is one SI prefix in one case
+// and another in the other (M and m, P and p, Z and z, Y and y).
+bool PrefixCaseDiffers(const std::string& a, const std::string& b);
 
 }  // namespace ZAVFmtUnitsTool

@@ -1,75 +1,79 @@
 #include "ZAVFmtUnitsTables.h"
 
-#include "ZAVFmtValueStream.h"
-
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace ZAVFmtUnitsTool {
 
 namespace {
 
-std::string TextTable(const TableHeader& header, const std::vector<TableRow>& rows) {
-  std::string text = "# model units:";
-  for (const auto& base : header.bases) text += " " + base.first + "=" + base.second;
-  if (header.system) text += std::string(" (system ") + header.system + ")";
-  text += "\n# model value = factor * MKS value + offset\n";
-
-  std::vector<std::array<std::string, 3>> cells{{"magnitude", "factor", "offset"}};
-  for (const TableRow& row : rows) {
-    std::array<std::string, 3> cell{row.name, "", ""};
-    AppendValue(cell[1], row.factor);
-    AppendValue(cell[2], row.offset);
-    cells.push_back(cell);
-  }
-  std::size_t width[3] = {};
-  for (const auto& cell : cells)
-    for (std::size_t c = 0; c < 3; ++c) width[c] = std::max(width[c], cell[c].size());
-  for (const auto& cell : cells) {
-    text += cell[0] + std::string(width[0] - cell[0].size(), ' ');
-    for (std::size_t c = 1; c < 3; ++c) text += "  " + std::string(width[c] - cell[c].size(), ' ') + cell[c];
-    text += '\n';
-  }
+std::string Notes(const Table& table) {
+  std::string text;
+  for (const std::string& note : table.notes) text += "# " + note + "\n";
   return text;
 }
 
-std::string CsvTable(const std::vector<TableRow>& rows) {
-  std::string text = "magnitude,factor,offset\n";
-  for (const TableRow& row : rows) {
-    text += row.name + ",";
-    AppendValue(text, row.factor);
-    text += ",";
-    AppendValue(text, row.offset);
-    text += "\n";
-  }
+std::string TextTable(const Table& table) {
+  std::string text = Notes(table);
+  std::vector<std::size_t> width(table.columns.size());
+  for (std::size_t c = 0; c < width.size(); ++c) width[c] = table.columns[c].size();
+  for (const auto& row : table.rows)
+    for (std::size_t c = 0; c < width.size() && c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+  auto line = [&](const std::vector<std::string>& cells) {
+    std::string out;
+    for (std::size_t c = 0; c < cells.size() && c < width.size(); ++c) {
+      std::string pad(width[c] - cells[c].size(), ' ');
+      if (c) out += "  ";
+      bool last = c + 1 == cells.size();
+      out += table.numeric[c] ? pad + cells[c] : last ? cells[c] : cells[c] + pad;
+    }
+    return out + "\n";
+  };
+  text += line(table.columns);
+  for (const auto& row : table.rows) text += line(row);
   return text;
 }
 
-std::string JsonTable(const TableHeader& header, const std::vector<TableRow>& rows) {
-  std::string text = "{\n  \"system\": ";
-  text += header.system ? JsonString(header.system) : "null";
-  text += ",\n  \"units\": {";
-  for (std::size_t i = 0; i < header.bases.size(); ++i)
-    text += (i ? ", " : "") + JsonString(header.bases[i].first) + ": " + JsonString(header.bases[i].second);
-  text += "},\n  \"magnitudes\": [\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    text += "    {\"name\": " + JsonString(rows[i].name) + ", \"factor\": ";
-    AppendValue(text, rows[i].factor);
-    text += ", \"offset\": ";
-    AppendValue(text, rows[i].offset);
-    text += i + 1 < rows.size() ? "},\n" : "}\n";
+std::string CsvCell(const std::string& cell) {
+  if (cell.find_first_of(",\"\n") == std::string::npos) return cell;
+  std::string quoted = "\"";
+  for (char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string CsvTable(const Table& table) {
+  std::string text = Notes(table);
+  auto line = [&](const std::vector<std::string>& cells) {
+    std::string out;
+    for (std::size_t c = 0; c < cells.size(); ++c) out += (c ? "," : "") + CsvCell(cells[c]);
+    return out + "\n";
+  };
+  text += line(table.columns);
+  for (const auto& row : table.rows) text += line(row);
+  return text;
+}
+
+std::string JsonTable(const Table& table) {
+  std::string text = "{\n";
+  for (const auto& member : table.members) text += "  " + JsonString(member.first) + ": " + member.second + ",\n";
+  text += "  " + JsonString(table.rowsName) + ": [\n";
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const auto& row = table.rows[r];
+    text += "    {";
+    for (std::size_t c = 0; c < row.size() && c < table.names.size(); ++c)
+      text += (c ? ", " : "") + JsonString(table.names[c]) + ": " + (table.numeric[c] ? row[c] : JsonString(row[c]));
+    text += r + 1 < table.rows.size() ? "},\n" : "}\n";
   }
   return text + "  ]\n}\n";
 }
 
 }  // namespace
 
-std::string WriteTable(Format format, const TableHeader& header, const std::vector<TableRow>& rows) {
+std::string WriteTable(Format format, const Table& table) {
   switch (format) {
-    case Format::Text: return TextTable(header, rows);
-    case Format::Csv: return CsvTable(rows);
-    case Format::Json: return JsonTable(header, rows);
+    case Format::Text: return TextTable(table);
+    case Format::Csv: return CsvTable(table);
+    case Format::Json: return JsonTable(table);
   }
   return "";
 }

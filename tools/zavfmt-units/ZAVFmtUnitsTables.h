@@ -1,5 +1,5 @@
-// The table of zavfmt-units: every magnitude with its factor and offset from
-// MKS in the model's units, written as aligned text, CSV or JSON.
+// The tables of zavfmt-units (the magnitudes in the model's units, the units
+// of the dictionary), written as aligned text, CSV or JSON.
 #pragma once
 
 #include <string>
@@ -10,19 +10,23 @@ namespace ZAVFmtUnitsTool {
 
 enum class Format { Text, Csv, Json };
 
-struct TableRow {
-  std::string name;
-  double factor;
-  double offset;
+struct Table {
+  // Lines above the table in text and CSV, each written after "# ".
+  std::vector<std::string> notes;
+  // The members of the JSON object before the rows: name and JSON value.
+  std::vector<std::pair<std::string, std::string>> members;
+  std::string rowsName;              // the JSON member that holds the rows
+  std::vector<std::string> columns;  // the header row
+  std::vector<std::string> names;    // the rows' JSON member names, by column
+  std::vector<bool> numeric;         // by column: numbers, right-aligned in text
+  std::vector<std::vector<std::string>> rows;
 };
 
-struct TableHeader {
-  const char* system = nullptr;                            // the named system, if any
-  std::vector<std::pair<std::string, std::string>> bases;  // base magnitude and unit, as the converter holds them
-};
-
-// The whole table, each line ending in '\n'.
-std::string WriteTable(Format format, const TableHeader& header, const std::vector<TableRow>& rows);
+// The whole table, each line ending in '\n': in text the notes, the header
+// row and the rows in aligned columns; in CSV the same with commas (a cell
+// that holds a comma or a double quote in double quotes); in JSON one
+// object of the members and an array of the rows, each an object.
+std::string WriteTable(Format format, const Table& table);
 
 // text as a JSON string, in double quotes.
 std::string JsonString(const std::string& text);
