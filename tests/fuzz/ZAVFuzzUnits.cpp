@@ -3,8 +3,10 @@
 // against a straightforward evaluation of the conversion rules. The input may
 // schedule a fault for each call (the knowledge layer throwing, the platform's
 // allocator or operator new failing, at a chosen point): the call then
-// answers E_FAIL with nothing changed, or as if there were none.
+// answers E_FAIL with nothing changed, or as if there were none. The input
+// also chooses the path of the conversion loops.
 #include "ZAVFmtUnitsConverter.h"
+#include "ZAVFmtUnitsKernels.h"
 
 #include "ZAVKnowledgeStandIn.h"
 
@@ -135,6 +137,9 @@ void CheckBaseUnits(const ZAVFmtUnitsConverter* converter, const Model& model, c
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zavfuzz::Input in(data, size);
+  // The loops' path: baseline, AVX2 or AVX-512F, where the machine has it.
+  const auto path = static_cast<ZAVFmtUnitsKernels::Path>(in.Byte() % 3);
+  if (!ZAVFmtUnitsKernels::ForcePath(path)) ZAVFmtUnitsKernels::ForcePath(ZAVFmtUnitsKernels::Path::Baseline);
   Model model;
   ZAVIParmDictionary_var dictionary = ZAVKnowledgeStandIn::NewDictionary();
 
