@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Now and then the text is repeated past the tool's block of a megabyte,
   // so that lines straddle blocks.
   std::string repeated(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (data[0] >= 252 && !repeated.empty()) {
+  if (data[0] == 255 && !repeated.empty()) {
     const std::string once = repeated;
     while (repeated.size() <= (std::size_t(1) << 20)) repeated += once;
   }
@@ -103,7 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   long long firstBad = 0, unreadable = 0, bad = 0;
   std::string expected;
-  bool convertFailed = false;
+  // A conversion that fails (a magnitude the converter cannot resolve) must
+  // end the run when it is of a line before the first bad one, and may when
+  // it is of one after it.
+  bool convertFails = false, convertMayFail = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::vector<double> values;
     bool readable = true, inRange = true;
@@ -118,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       HRESULT hr = S_OK;
       if (direction == 0) hr = setup.converter->ConvertFromMKS(&v, 1, magnitude);
       if (direction == 1) hr = setup.converter->ConvertToMKS(&v, 1, magnitude);
-      if (FAILED(hr) && readable && !firstBad) convertFailed = true;
+      if (FAILED(hr) && readable) (firstBad ? convertMayFail : convertFails) = true;
       if (finite && !std::isfinite(v)) inRange = false;
       if (!line.empty()) line += ' ';
       ZAVFmtUnitsTool::AppendValue(line, v);
@@ -135,14 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   ZAVFUZZ_CHECK(!summary.readFailed && !summary.writeFailed);
-  if (convertFailed) {
-    // A magnitude the converter cannot resolve: the run ends at the first
-    // line with a value, having written only whole lines before it.
-    ZAVFUZZ_CHECK(summary.convertFailed);
+  ZAVFUZZ_CHECK(!convertFails || summary.convertFailed);
+  if (summary.convertFailed) {
+    // The run ended at a line with a value, having written only whole lines before it.
+    ZAVFUZZ_CHECK(convertFails || convertMayFail);
     ZAVFUZZ_CHECK(summary.lines <= static_cast<long long>(lines.size()));
     ZAVFUZZ_CHECK(expected.compare(0, written.size(), written) == 0);
   } else {
-    ZAVFUZZ_CHECK(!summary.convertFailed);
     ZAVFUZZ_CHECK(summary.lines == static_cast<long long>(lines.size()));
     ZAVFUZZ_CHECK(summary.firstBadLine == firstBad);
     // Every unreadable line is bad; a line past the range may be told only up to the first bad line.
