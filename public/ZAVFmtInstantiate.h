@@ -26,7 +26,10 @@ public:
   // return; secondName is passed on unchanged. Null for an unknown late type,
   // one without the interface, or when memory runs out. An exception from the
   // late type's creation function passes on to the caller, the temporary
-  // object's storage given back.
+  // object's storage given back; one from the lookup of the interface (the
+  // implementation's QueryInterface, the platform's creation of the
+  // interface) passes on too, after the temporary object and the component it
+  // made have been released. Nothing is left behind either way.
   static ZAVBaseUnknown* Instantiate(const char* lateType, const char* secondName, const GUID& interfaceId);
   // As above with a null second name.
   static ZAVBaseUnknown* Instantiate(const char* lateType, const GUID& interfaceId);

@@ -19,14 +19,20 @@ public:
   // create or owner is null, under FmtEnvirNoMemento, or when the late type
   // cannot be made or lacks the interface. Each call makes a new factory; the
   // memento manager is not touched, nor is a reference taken on owner here.
+  // Also null, throwing nothing and leaving nothing behind, when the late
+  // type's creation or InitFactory throws (memory running out, say).
   static ZAVIFmtMementoFactory* BuildFactory(ZAVFmtMementoCreationFunction create, ZAVBaseUnknown* owner);
 
   // Hands memento to the memento manager, made first if there is none, and
   // returns what its AddMemento answers. Without a manager (kind
   // FmtEnvirNoMemento, or a late type that cannot be made) deletes memento and
-  // returns S_OK; the creation is tried again on the next call. Either way the
-  // memento is no longer the caller's. A null memento goes to a manager as it
-  // is.
+  // returns S_OK; the creation is tried again on the next call. When the
+  // creation throws (memory running out, an exception from the late type's
+  // library), deletes memento and returns E_FAIL, throwing nothing; the
+  // creation is tried again on the next call. Every way the memento is no
+  // longer the caller's. A null memento goes to a manager as it is. An
+  // exception from the manager's AddMemento passes on: the memento was handed
+  // to the manager, whose affair it then is.
   static HRESULT RecordMemento(ZAVFmtMemento* memento, unsigned char flag);
 
   // Resets the memento manager, if any, gives back its reference and forgets

@@ -13,7 +13,8 @@
 class ZAVFMT_API ZAVFmtRepAccessServices {
 public:
   // The manager, made on the first call with the kind then in force; null
-  // when it cannot be made, and then tried again on the next call. No
+  // when it cannot be made, its creation throwing included (nothing is
+  // thrown here), and then tried again on the next call. No
   // reference is added for the caller: the pointer stays valid until the next
   // ResetManager (or ZAVFmtEnvironment::SetEnvironment); a caller that keeps
   // it longer takes its own reference with AddRef.

@@ -15,7 +15,8 @@ public:
   // above 127 (tab, line feed and carriage return included; 127 is kept) by
   // replacement. S_OK, also when nothing was replaced. E_INVALIDARG, with text
   // unchanged, when text is empty or replacement's code (the char taken as an
-  // unsigned byte) lies outside 32 to 127.
+  // unsigned byte) lies outside 32 to 127. Linear in the length of text;
+  // allocates nothing and throws nothing.
   static HRESULT ConvertToASCII(ZAVUnicodeString& text, const char& replacement);
 
   // 1 when every character's code lies within low to high, both included,

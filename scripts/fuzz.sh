@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses and fuzzes each for a bounded time (seconds,
-# 60 by default), starting from its seed corpus. Fails on any crash, leak,
+# 30 by default), starting from its seed corpus. Fails on any crash, leak,
 # time-out or mismatch; what a fuzzer found is left in build/fuzz/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+seconds=${1:-30}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"

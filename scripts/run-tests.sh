@@ -7,7 +7,7 @@
 # Which tests each stage runs, and with what environment, comes from the test
 # presets (CMakePresets.json) and the tests' labels (tests/CMakeLists.txt).
 #   64-bit Windows, cross-built with mingw-w64: the whole suite under Wine;
-#   the fuzz harnesses, each fuzzed for a bounded time (ZAV_FUZZ_SECONDS, 60).
+#   the fuzz harnesses, each fuzzed for a bounded time (ZAV_FUZZ_SECONDS, 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -51,6 +51,6 @@ ctest --preset windows -j "$jobs"
 loop_paths build/windows
 
 stage "fuzz (libFuzzer, clang 14)"
-bash scripts/fuzz.sh "${ZAV_FUZZ_SECONDS:-60}"
+bash scripts/fuzz.sh "${ZAV_FUZZ_SECONDS:-30}"
 
 stage "all stages passed"

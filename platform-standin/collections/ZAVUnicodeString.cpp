@@ -1,10 +1,21 @@
 #include "ZAVUnicodeString.h"
 
 #include "ZAVErrors.h"
+#include "ZAVStandIn.h"
+
+#include <atomic>
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
+
+// MaxLength, unless a test has set a smaller one.
+std::atomic<std::size_t> lengthLimit{ZAVUnicodeString::MaxLength};
+
+void CheckLength(const char* operation, std::size_t length) {
+  const std::size_t limit = lengthLimit.load(std::memory_order_relaxed);
+  if (length > limit) throw ZAVLengthError(operation, length, limit);
+}
 
 // Length of the well-formed UTF-8 sequence at s (n bytes left) and its code
 // point, or 0 when the first byte does not start one.
@@ -38,6 +49,18 @@ void AppendUTF8(std::u16string& out, const char* text) {
   if (!text) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
   std::size_t n = std::char_traits<char>::length(text);
+  // No byte gives more than one code unit: only a text longer than the limit
+  // needs its code units counted, before any is stored.
+  if (n > lengthLimit.load(std::memory_order_relaxed)) {
+    std::size_t units = 0;
+    for (std::size_t left = n; left > 0;) {
+      char32_t cp;
+      int len = DecodeOne(s + (n - left), left, cp);
+      units += len == 0 || cp < 0x10000 ? 1 : 2;
+      left -= len == 0 ? 1 : static_cast<std::size_t>(len);
+    }
+    CheckLength("ZAVUnicodeString(const char*)", units);
+  }
   while (n > 0) {
     char32_t cp;
     int len = DecodeOne(s, n, cp);
@@ -60,16 +83,27 @@ void AppendUTF8(std::u16string& out, const char* text) {
 
 ZAVUnicodeString::ZAVUnicodeString(const char* text) { AppendUTF8(_Units, text); }
 
+namespace {
+std::size_t Checked(const char* operation, int count) {
+  const std::size_t length = count > 0 ? static_cast<std::size_t>(count) : 0;
+  CheckLength(operation, length);
+  return length;
+}
+}  // namespace
+
 ZAVUnicodeString::ZAVUnicodeString(const ZAVUnicodeChar& c, int count)
-    : _Units(count > 0 ? static_cast<std::size_t>(count) : 0, static_cast<char16_t>(c.ConvertToUC2Bytes())) {}
+    : _Units(Checked("ZAVUnicodeString(ZAVUnicodeChar, int)", count), static_cast<char16_t>(c.ConvertToUC2Bytes())) {}
 
 ZAVUnicodeString ZAVUnicodeString::FromCodeUnits(const char16_t* units, std::size_t count) {
   ZAVUnicodeString s;
-  if (units) s._Units.assign(units, count);
+  if (!units) return s;
+  CheckLength("ZAVUnicodeString::FromCodeUnits", count);
+  s._Units.assign(units, count);
   return s;
 }
 
 ZAVUnicodeString ZAVUnicodeString::FromCodeUnits(std::u16string units) {
+  CheckLength("ZAVUnicodeString::FromCodeUnits", units.size());
   ZAVUnicodeString s;
   s._Units = std::move(units);
   return s;
@@ -103,7 +137,17 @@ void ZAVUnicodeString::Remove(int pos, int count) {
 void ZAVUnicodeString::Insert(int pos, const ZAVUnicodeString& s) {
   long long size = static_cast<long long>(_Units.size());
   if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Insert", pos, size);
+  CheckLength("ZAVUnicodeString::Insert", _Units.size() + s._Units.size());
   _Units.insert(static_cast<std::size_t>(pos), s._Units);
+}
+
+void ZAVUnicodeString::Replace(int pos, int count, const ZAVUnicodeString& s) {
+  long long size = static_cast<long long>(_Units.size());
+  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Replace", pos, size);
+  if (count < 0 || pos + static_cast<long long>(count) > size)
+    throw ZAVPositionError("ZAVUnicodeString::Replace (end)", pos + static_cast<long long>(count), size);
+  CheckLength("ZAVUnicodeString::Replace", _Units.size() - static_cast<std::size_t>(count) + s._Units.size());
+  _Units.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(count), s._Units);
 }
 
 std::string ZAVUnicodeString::ConvertToUTF8() const {
@@ -134,4 +178,9 @@ std::string ZAVUnicodeString::ConvertToUTF8() const {
     }
   }
   return out;
+}
+
+std::size_t ZAVStandIn::SetStringLengthLimit(std::size_t limit) noexcept {
+  if (limit == 0 || limit > ZAVUnicodeString::MaxLength) limit = ZAVUnicodeString::MaxLength;
+  return lengthLimit.exchange(limit);
 }

@@ -1,6 +1,8 @@
 // Unicode text held as UTF-16 code units. Character positions are 0-based
 // and count code units; a position the string cannot take throws
-// ZAVPositionError.
+// ZAVPositionError. A string holds at most MaxLength code units, so that its
+// length always fits GetLengthInChar's int: an operation that would make a
+// longer one throws ZAVLengthError, before it allocates or changes anything.
 #pragma once
 
 #include "ZAVPlatformExport.h"
@@ -13,6 +15,8 @@
 
 class ZAVPLATFORM_API ZAVUnicodeString {
 public:
+  static constexpr std::size_t MaxLength = 2147483647;  // 2^31 - 1, the largest int
+
   ZAVUnicodeString() = default;
   // From UTF-8 text; every byte that does not start a well-formed sequence
   // becomes U+FFFD, and a null pointer gives the empty string.
@@ -62,6 +66,11 @@ public:
   void Remove(int pos, int count);
   // Inserts s so that it starts at pos (0 to GetLengthInChar()).
   void Insert(int pos, const ZAVUnicodeString& s);
+  // Replaces the count characters from pos by s: as Remove(pos, count) then
+  // Insert(pos, s), with the same checks made before anything changes, but
+  // in one step, and in place (no other character moves) when s has count
+  // characters.
+  void Replace(int pos, int count, const ZAVUnicodeString& s);
 
   // The text as UTF-8; a lone surrogate becomes U+FFFD.
   std::string ConvertToUTF8() const;

@@ -89,14 +89,37 @@ HRESULT ZAVBaseUnknown::QueryInterface(const char* interfaceName, void** out) {
   return itf ? S_OK : E_NOINTERFACE;
 }
 
-ULONG STDMETHODCALLTYPE ZAVBaseUnknown::AddRef() { return _References.fetch_add(1, std::memory_order_relaxed) + 1; }
+// A count that reaches the largest ULONG stays there: the object then lives
+// for good (a leak) rather than be destroyed by a Release while references to
+// it remain, which a count that wrapped would do.
+ULONG STDMETHODCALLTYPE ZAVBaseUnknown::AddRef() {
+  ULONG count = _References.load(std::memory_order_relaxed);
+  do {
+    if (count == SaturatedCount) return count;
+  } while (!_References.compare_exchange_weak(count, count + 1, std::memory_order_relaxed));
+  return count + 1;
+}
 
 ULONG STDMETHODCALLTYPE ZAVBaseUnknown::Release() {
   // Release ordering publishes this thread's writes to the object; the
   // thread that drops the last reference acquires them all before deleting.
-  ULONG left = _References.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) delete this;
-  return left;
+  ULONG count = _References.load(std::memory_order_relaxed);
+  do {
+    if (count == SaturatedCount) return count;
+  } while (!_References.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+  if (count == 1) delete this;
+  return count - 1;
+}
+
+class ZAVReferenceCountAccess {
+public:
+  static void Set(ZAVBaseUnknown& object, ULONG count) noexcept {
+    object._References.store(count, std::memory_order_relaxed);
+  }
+};
+
+void ZAVStandIn::SetReferenceCount(ZAVBaseUnknown& object, ULONG count) noexcept {
+  ZAVReferenceCountAccess::Set(object, count);
 }
 
 ULONG ZAVBaseUnknown::GetReferenceCount() const noexcept { return _References.load(std::memory_order_relaxed); }

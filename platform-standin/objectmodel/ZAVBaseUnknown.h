@@ -32,9 +32,13 @@ public:
   // with the object itself, and for every interface that the dictionary has
   // registered for the object's class or one of its base classes.
   HRESULT STDMETHODCALLTYPE QueryInterface(const GUID& iid, void** out) override;
+  // AddRef returns the new count. A count that has reached SaturatedCount
+  // stays there: neither AddRef nor Release changes it again, and the object
+  // is never deleted.
   ULONG STDMETHODCALLTYPE AddRef() override;
   // The last Release deletes the object. Returns the count left.
   ULONG STDMETHODCALLTYPE Release() override;
+  static constexpr ULONG SaturatedCount = ~ULONG(0);
 
   // Slots 3 to 6: automation is not offered. GetTypeInfoCount writes 0 and
   // returns S_OK (E_POINTER for a null argument); the other three return
@@ -80,6 +84,7 @@ public:
   ULONG GetReferenceCount() const noexcept;
 
 private:
+  friend class ZAVReferenceCountAccess;  // the stand-in's test hook
   std::atomic<ULONG> _References;
 };
 #if defined(_WIN32) && defined(__GNUC__)

@@ -3,6 +3,7 @@
 #include "ZAVCreateInstance.h"
 #include "ZAVOMModule.h"
 #include "ZAVStandIn.h"
+#include "ZAVStandInInternal.h"
 
 #include <atomic>
 #include <map>
@@ -70,9 +71,14 @@ ZAVDictionary* ZAVDictionary::Install(ZAVDictionary* d) {
   return previous ? previous : &ProcessDictionary();
 }
 
+// Each registration is made whole or not at all: room for the log's record
+// and for the entry is made first, so that memory running out leaves the
+// dictionary as it was.
 bool ZAVDictionary::AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
                                       ZAVCreateFunction tie, int value) {
   std::lock_guard<std::mutex> lock(_Impl->mutex);
+  _Impl->log.reserve(_Impl->log.size() + 1);
+  _Impl->interfaces.reserve(_Impl->interfaces.size() + 1);
   _Impl->log.push_back({ZAVRegistration::ClassInterface, impl, itf, createBOA, tie, value, nullptr, {}, nullptr});
   bool replaced = false;
   for (Impl::ClassInterface& entry : _Impl->interfaces)
@@ -86,6 +92,8 @@ bool ZAVDictionary::AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAV
 
 bool ZAVDictionary::AddIdentifier(const GUID& iid, ZAVMetaClass* itf) {
   std::lock_guard<std::mutex> lock(_Impl->mutex);
+  _Impl->log.reserve(_Impl->log.size() + 1);
+  _Impl->identifiers.reserve(_Impl->identifiers.size() + 1);
   _Impl->log.push_back({ZAVRegistration::Identifier, nullptr, itf, nullptr, nullptr, 0, &iid, {}, nullptr});
   for (auto& entry : _Impl->identifiers)
     if (entry.first == iid) {
@@ -98,9 +106,11 @@ bool ZAVDictionary::AddIdentifier(const GUID& iid, ZAVMetaClass* itf) {
 
 char ZAVDictionary::AddLateType(const char* lateType, ZAVCreateFunction create) {
   std::lock_guard<std::mutex> lock(_Impl->mutex);
-  std::string name = lateType ? lateType : "";
-  _Impl->log.push_back({ZAVRegistration::LateType, nullptr, nullptr, nullptr, nullptr, 0, nullptr, name, create});
-  if (lateType) _Impl->lateTypes[name] = create;
+  ZAVRegistration record{ZAVRegistration::LateType, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                         lateType ? lateType : "",  create};
+  _Impl->log.reserve(_Impl->log.size() + 1);
+  if (lateType) _Impl->lateTypes[record.lateType] = create;  // the last step that may fail
+  _Impl->log.push_back(std::move(record));
   return _Impl->answer ? 1 : 0;
 }
 
@@ -178,15 +188,21 @@ std::vector<ZAVRegistration> ZAVDictionary::Log() const {
 
 bool ZAVFillDictionary::Register(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
                                  ZAVCreateFunction tie, int kind) {
-  return ZAVDictionary::Current().AddClassInterface(impl, itf, createBOA, tie, kind);
+  const bool answer = ZAVDictionary::Current().AddClassInterface(impl, itf, createBOA, tie, kind);
+  ZAVStandIn::internal::RegistrationMade();
+  return answer;
 }
 
 bool ZAVFillDictionary::Register(const GUID& iid, ZAVMetaClass* itf) {
-  return ZAVDictionary::Current().AddIdentifier(iid, itf);
+  const bool answer = ZAVDictionary::Current().AddIdentifier(iid, itf);
+  ZAVStandIn::internal::RegistrationMade();
+  return answer;
 }
 
 char ZAVFillDictionary::RegisterFunctionCreation(const char* lateType, ZAVCreateFunction create) {
-  return ZAVDictionary::Current().AddLateType(lateType, create);
+  const char answer = ZAVDictionary::Current().AddLateType(lateType, create);
+  ZAVStandIn::internal::RegistrationMade();
+  return answer;
 }
 
 IUnknown* ToCreateBOA(ZAVBaseUnknown* object, ZAVBaseUnknown* requester, ZAVMetaClass* impl, const GUID& iid,

@@ -23,3 +23,16 @@ public:
 private:
   long long _Position;
 };
+
+// A string that would hold more code units than a string can (its length
+// must fit the int that GetLengthInChar gives). Thrown before anything is
+// allocated or changed.
+class ZAVPLATFORM_API ZAVLengthError : public std::length_error {
+public:
+  ZAVLengthError(const char* operation, unsigned long long length, unsigned long long limit);
+  ~ZAVLengthError() override;
+  unsigned long long GetLength() const noexcept { return _Length; }
+
+private:
+  unsigned long long _Length;
+};

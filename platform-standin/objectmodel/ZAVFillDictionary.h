@@ -11,6 +11,8 @@ typedef IUnknown* (*ZAVCreateBOAFunction)(ZAVBaseUnknown* object, ZAVBaseUnknown
 // Creation function of a late type: a new component with one reference, or null.
 typedef ZAVBaseUnknown* (*ZAVCreateFunction)();
 
+// Each registration is made whole or not at all: when memory runs out it
+// throws std::bad_alloc and leaves the dictionary as it was.
 class ZAVPLATFORM_API ZAVFillDictionary {
 public:
   // Implementation class impl offers the interface itf through createBOA.

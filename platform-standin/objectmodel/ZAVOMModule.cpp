@@ -1,6 +1,7 @@
 #include "ZAVOMModule.h"
 
 #include "ZAVStandIn.h"
+#include "ZAVStandInInternal.h"
 
 #include <atomic>
 #include <mutex>
@@ -22,10 +23,24 @@ std::atomic<int> pending{0};
 std::atomic<void (*)(const ZAVOMModule&)> observer{nullptr};
 std::atomic<bool> held{false};
 thread_local bool running = false;
+thread_local long registrationsMade = 0;  // by the registration functions this thread runs
+
+// Runs one registration function; true when it made its registration, also
+// if it threw afterwards, so that nothing is registered twice. One that made
+// none (it could not: memory ran out, say, or it threw first) has not run.
+bool RunEntry(ZAVOMRegistrationFunction entry) noexcept {
+  const long before = registrationsMade;
+  try {
+    entry();
+  } catch (...) {
+  }
+  return registrationsMade != before;
+}
 
 }  // namespace
 
-ZAVOMModule::ZAVOMModule(const ZAVOMModuleInfo& info) : _Info(info), _Registrations(0), _Registered(false) {
+ZAVOMModule::ZAVOMModule(const ZAVOMModuleInfo& info)
+    : _Info(info), _Next(info.start && info.end ? info.start + 1 : nullptr), _Registrations(0), _Registered(false) {
   {
     std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
     Modules().push_back(this);
@@ -44,16 +59,24 @@ void ZAVOMModule::RunPendingRegistrations() {
   for (std::size_t i = 0; i < Modules().size(); ++i) {
     ZAVOMModule* module = Modules()[i];
     if (module->_Registered) continue;
-    module->_Registered = true;
+    // Entries run in table order, each once: one that has not run stops the
+    // module here until the next consultation, and the module counts as
+    // registered only once its table has run through.
     const ZAVOMModuleInfo& info = module->_Info;
-    if (info.start && info.end)
-      for (ZAVOMRegistrationFunction const* entry = info.start + 1; entry < info.end; ++entry)
-        if (*entry) {
-          (*entry)();
-          ++module->_Registrations;
-        }
+    for (; module->_Next && module->_Next < info.end; ++module->_Next) {
+      ZAVOMRegistrationFunction entry = *module->_Next;
+      if (!entry) continue;
+      if (!RunEntry(entry)) break;
+      ++module->_Registrations;
+    }
+    if (module->_Next && module->_Next < info.end) continue;
+    module->_Registered = true;
     pending.fetch_sub(1, std::memory_order_release);
   }
+}
+
+void ZAVStandIn::internal::RegistrationMade() noexcept {
+  if (running) ++registrationsMade;
 }
 
 bool ZAVOMModule::RunningRegistrations() { return running; }

@@ -23,8 +23,14 @@ struct ZAVOMModuleInfo {
 // before the dictionary is next consulted, on whatever thread does that, and
 // into the process's own dictionary. So a library's static initialisation
 // never depends on another's, and metaclasses may be asked for before their
-// registration has run. Trivially destructible on purpose: a record is never
-// torn down while the process runs.
+// registration has run. A registration function has run once it has made a
+// registration through ZAVFillDictionary, whether it then returns or throws;
+// one that made none (it could not: memory ran out, say, or it threw first)
+// has not, and it runs again at the next consultation, the entries after it
+// waiting for it so that registrations keep table order. An entry that has
+// run never runs again, and the module counts as registered once its whole
+// table has run. Trivially destructible on purpose: a record is never torn
+// down while the process runs.
 class ZAVPLATFORM_API ZAVOMModule {
 public:
   explicit ZAVOMModule(const ZAVOMModuleInfo& info);
@@ -32,9 +38,9 @@ public:
   ZAVOMModule& operator=(const ZAVOMModule&) = delete;
 
   const ZAVOMModuleInfo& GetInfo() const noexcept { return _Info; }
-  // Number of registration functions run; 0 while the module is pending.
+  // Number of registration functions that have run.
   int GetRegistrationCount() const noexcept { return _Registrations; }
-  // True once the module's registrations have run.
+  // True once all the module's registrations have run.
   bool IsRegistered() const noexcept { return _Registered; }
 
   // Runs the registrations of every module still pending. Other threads that
@@ -49,6 +55,7 @@ public:
 
 private:
   ZAVOMModuleInfo _Info;
+  ZAVOMRegistrationFunction const* _Next;  // the first entry not yet run; null without a table
   int _Registrations;
   bool _Registered;
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@ std::recursive_mutex& GuardMutex() {
 thread_local int guardDepth = 0;
 std::atomic<int> guardWaiters{0};
 std::atomic<bool> throwOnNextCreation{false};
+std::atomic<long> metaClassesAlive{0};  // made and not destroyed
 std::atomic<void (*)(ZAVStandIn::MetaCall::Function, const char*)> creationHook{nullptr};
 
 void RunCreationHook(ZAVStandIn::MetaCall::Function function, const char* name) {
@@ -52,9 +54,11 @@ ZAVMetaClass::ZAVMetaClass(std::string name, ENUMTypeOfClass kind, ZAVMetaClass*
       _SecondName(std::move(secondName)),
       _InstanceSize(size),
       _ClassId(classId),
-      _Complete(kind != ZAVTypeOfClassInterface || classId == nullptr) {}
+      _Complete(kind != ZAVTypeOfClassInterface || classId == nullptr) {
+  metaClassesAlive.fetch_add(1);
+}
 
-ZAVMetaClass::~ZAVMetaClass() = default;
+ZAVMetaClass::~ZAVMetaClass() { metaClassesAlive.fetch_sub(1); }
 
 int ZAVMetaClass::IsAKindOf(const char* name) const {
   if (!name) return 0;
@@ -73,9 +77,12 @@ public:
     auto& all = All();
     auto found = all.find(Text(name));
     if (found != all.end()) return found->second;
-    ZAVMetaClass* meta = new ZAVMetaClass(Text(name), kind, base, Text(module), Text(secondName), size, classId);
-    all.emplace(meta->_Name, meta);
-    return meta;
+    // Held here until the registry has taken it: a failure to list it (memory
+    // running out) gives it back rather than lose it.
+    std::unique_ptr<ZAVMetaClass, Disposal> meta(
+        new ZAVMetaClass(Text(name), kind, base, Text(module), Text(secondName), size, classId));
+    all.emplace(meta->_Name, meta.get());
+    return meta.release();
   }
 
   static void Complete(ZAVMetaClass* meta) {
@@ -83,7 +90,16 @@ public:
     meta->_Complete = true;
   }
 
+  static std::size_t Listed() {
+    qel::internal::om_guard guard;
+    return All().size();
+  }
+
 private:
+  struct Disposal {
+    void operator()(ZAVMetaClass* meta) const noexcept { delete meta; }
+  };
+
   // Metaclasses are never freed: they stay reachable from here until exit.
   static std::map<std::string, ZAVMetaClass*>& All() {
     static std::map<std::string, ZAVMetaClass*>* const all = new std::map<std::string, ZAVMetaClass*>;
@@ -149,6 +165,8 @@ int CountMetaCalls(MetaCall::Function function, const char* name) {
     if (call.function == function && call.name == Text(name)) ++n;
   return n;
 }
+
+long UnlistedMetaClasses() { return metaClassesAlive.load() - static_cast<long>(ZAVMetaClassRegistry::Listed()); }
 
 void ThrowOnNextMetaCreation() { throwOnNextCreation.store(true); }
 

@@ -12,6 +12,11 @@ namespace internal {
 // knowledge layer's catalogue), which no test case owns.
 void ExcludeFromLiveCount(long n) noexcept;
 
+// Called by ZAVFillDictionary once it has made a registration, so that the
+// module records know that the registration function running on this thread,
+// if any, has run.
+void RegistrationMade() noexcept;
+
 // Makes GetParmDictionary answer with dictionary (null: with none at all)
 // when replace is true, with the process's own otherwise, and writes what was
 // there before to previous and previouslyReplaced. References are the

@@ -16,6 +16,16 @@ class ZAVBaseUnknown;
 
 namespace ZAVStandIn {
 
+// Sets object's reference count as it stands, so that a test can bring it to
+// the edge of saturation without billions of AddRef calls.
+ZAVPLATFORM_API void SetReferenceCount(ZAVBaseUnknown& object, ULONG count) noexcept;
+
+// Sets the most code units a ZAVUnicodeString may hold (ZAVUnicodeString::
+// MaxLength, and also for 0 or a larger value) and returns the one it
+// replaces, so that a test reaches the refusal of a text too long without
+// gigabytes of it.
+ZAVPLATFORM_API std::size_t SetStringLengthLimit(std::size_t limit) noexcept;
+
 // Number of ZAVBaseUnknown objects alive now, not counting those that the
 // platform keeps for the whole process (the process's parameter dictionary
 // and its catalogue).
@@ -50,6 +60,9 @@ struct MetaCall {
 ZAVPLATFORM_API std::vector<MetaCall> MetaCalls();
 // Number of calls of function that named name.
 ZAVPLATFORM_API int CountMetaCalls(MetaCall::Function function, const char* name);
+// Metaclasses alive that the platform's registry does not hold: 0 unless one
+// was lost on the way in.
+ZAVPLATFORM_API long UnlistedMetaClasses();
 // The next call of fct_InitMetaObjectItf or fct_RetrieveMetaObject throws
 // std::runtime_error before it makes anything.
 ZAVPLATFORM_API void ThrowOnNextMetaCreation();

@@ -17,7 +17,15 @@ ZAVBaseUnknown* ZAVFmtInstantiate::Instantiate(const char* lateType, const char*
   ZAVObject* object = new ZAVObject(lateType, secondName);
   if (!object) return nullptr;
   ZAVBaseUnknown* itf = nullptr;
-  object->QueryInterface(interfaceId, reinterpret_cast<void**>(&itf));
+  try {
+    object->QueryInterface(interfaceId, reinterpret_cast<void**>(&itf));
+  } catch (...) {
+    // The temporary object goes, and with it the implementation it made;
+    // whatever the lookup had already handed out carries its own reference.
+    if (itf) itf->Release();
+    object->Release();
+    throw;
+  }
   object->Release();
   return itf;
 }

@@ -52,50 +52,63 @@ constexpr ZAVOMModuleInfo ModuleInfo{&RegistrationTable[0], &RegistrationTable[T
 // translation unit, on ELF and PE alike.
 __attribute__((init_priority(101))) ZAVOMModule ModuleRecord(ModuleInfo);
 
+// Each registration function throws nothing and returns the module record
+// whatever happens. A registration that could not be made (memory running out
+// while a metaclass is made or the dictionary takes it) is simply not made:
+// the platform then runs the function again at a later consultation.
+template <class Registration>
+ZAVOMModule* Registered(Registration registration) noexcept {
+  try {
+    registration();
+  } catch (...) {
+  }
+  return &ModuleRecord;
+}
+
 // The class rows fetch the interface's metaclass before the implementation's.
 
 ZAVOMModule* RegisterDiagnosticSetClass() {
-  ZAVMetaClass* itf = ZAVIFmtDiagnosticSet::MetaObject();
-  ZAVMetaClass* impl = ZAVFmtDiagnosticSet::MetaObject();
-  ZAVFillDictionary::Register(impl, itf, CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet, nullptr, 1);
-  return &ModuleRecord;
+  return Registered([] {
+    ZAVMetaClass* itf = ZAVIFmtDiagnosticSet::MetaObject();
+    ZAVMetaClass* impl = ZAVFmtDiagnosticSet::MetaObject();
+    ZAVFillDictionary::Register(impl, itf, CreateBOAZAVIFmtDiagnosticSetZAVFmtDiagnosticSet, nullptr, 1);
+  });
 }
 
 ZAVOMModule* RegisterDiagnosticSetLateType() {
-  ZAVFillDictionary::RegisterFunctionCreation("ZAVFmtDiagnosticSet", ZAVFmtDiagnosticSet::Create);
-  return &ModuleRecord;
+  return Registered(
+      [] { ZAVFillDictionary::RegisterFunctionCreation("ZAVFmtDiagnosticSet", ZAVFmtDiagnosticSet::Create); });
 }
 
 ZAVOMModule* RegisterParameterSetClass() {
-  ZAVMetaClass* itf = ZAVIFmtParameterSet::MetaObject();
-  ZAVMetaClass* impl = ZAVFmtParameterSet::MetaObject();
-  ZAVFillDictionary::Register(impl, itf, CreateBOAZAVIFmtParameterSetZAVFmtParameterSet, nullptr, 1);
-  return &ModuleRecord;
+  return Registered([] {
+    ZAVMetaClass* itf = ZAVIFmtParameterSet::MetaObject();
+    ZAVMetaClass* impl = ZAVFmtParameterSet::MetaObject();
+    ZAVFillDictionary::Register(impl, itf, CreateBOAZAVIFmtParameterSetZAVFmtParameterSet, nullptr, 1);
+  });
 }
 
 ZAVOMModule* RegisterParameterSetLateType() {
-  ZAVFillDictionary::RegisterFunctionCreation("ZAVFmtParameterSet", ZAVFmtParameterSet::Create);
-  return &ModuleRecord;
+  return Registered(
+      [] { ZAVFillDictionary::RegisterFunctionCreation("ZAVFmtParameterSet", ZAVFmtParameterSet::Create); });
 }
 
 ZAVOMModule* RegisterDiagnosticSetInterface() {
-  ZAVFillDictionary::Register(IID_ZAVIFmtDiagnosticSet, ZAVIFmtDiagnosticSet::MetaObject());
-  return &ModuleRecord;
+  return Registered([] { ZAVFillDictionary::Register(IID_ZAVIFmtDiagnosticSet, ZAVIFmtDiagnosticSet::MetaObject()); });
 }
 
 ZAVOMModule* RegisterMementoFactoryInterface() {
-  ZAVFillDictionary::Register(IID_ZAVIFmtMementoFactory, ZAVIFmtMementoFactory::MetaObject());
-  return &ModuleRecord;
+  return Registered(
+      [] { ZAVFillDictionary::Register(IID_ZAVIFmtMementoFactory, ZAVIFmtMementoFactory::MetaObject()); });
 }
 
 ZAVOMModule* RegisterParameterSetInterface() {
-  ZAVFillDictionary::Register(IID_ZAVIFmtParameterSet, ZAVIFmtParameterSet::MetaObject());
-  return &ModuleRecord;
+  return Registered([] { ZAVFillDictionary::Register(IID_ZAVIFmtParameterSet, ZAVIFmtParameterSet::MetaObject()); });
 }
 
 ZAVOMModule* RegisterRepManagerServicesInterface() {
-  ZAVFillDictionary::Register(IID_ZAVIFmtRepManagerServices, ZAVIFmtRepManagerServices::MetaObject());
-  return &ModuleRecord;
+  return Registered(
+      [] { ZAVFillDictionary::Register(IID_ZAVIFmtRepManagerServices, ZAVIFmtRepManagerServices::MetaObject()); });
 }
 
 }  // namespace

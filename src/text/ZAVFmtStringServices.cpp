@@ -21,12 +21,10 @@ HRESULT ZAVFmtStringServices::ConvertToASCII(ZAVUnicodeString& text, const char&
   const ZAVUnicodeChar replacementChar(replacement);
   if (!Kept(static_cast<int>(replacementChar.ConvertToUC2Bytes()))) return E_INVALIDARG;
   const ZAVUnicodeString replacementText(replacementChar, 1);
-  // One character for one: the length and every position stay valid.
+  // One character for one, in place: the length and every position stay
+  // valid, and no other character moves, so the pass is linear in the length.
   for (int position = 0; position < length; ++position)
-    if (!Kept(CodeAt(text, position))) {
-      text.Remove(position, 1);
-      text.Insert(position, replacementText);
-    }
+    if (!Kept(CodeAt(text, position))) text.Replace(position, 1, replacementText);
   return S_OK;
 }
 

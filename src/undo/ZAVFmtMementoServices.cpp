@@ -28,9 +28,16 @@ ZAVIFmtMementoFactory* ZAVFmtMementoServices::BuildFactory(ZAVFmtMementoCreation
   if (!create || !owner) return nullptr;
   const char* lateType = LateTypeFor(ZAVFmtEnvironment::GetEnvironment());
   if (!lateType) return nullptr;
-  ZAVIFmtMementoFactory* factory = MakeFactory(lateType);
-  if (!factory) return nullptr;
-  factory->InitFactory(create, owner);
+  ZAVIFmtMementoFactory* factory = nullptr;
+  try {
+    factory = MakeFactory(lateType);
+    if (factory) factory->InitFactory(create, owner);
+  } catch (...) {
+    // The creation or the initialisation threw: no factory for the caller,
+    // and none left behind.
+    if (factory) factory->Release();
+    return nullptr;
+  }
   return factory;
 }
 
@@ -42,7 +49,17 @@ void ZAVFmtMementoServices::GetManager() {
 }
 
 HRESULT ZAVFmtMementoServices::RecordMemento(ZAVFmtMemento* memento, unsigned char flag) {
-  if (!_Manager) GetManager();
+  if (!_Manager) {
+    try {
+      GetManager();
+    } catch (...) {
+      // The manager's creation threw (memory ran out, or its library failed):
+      // there is still no manager, so the memento goes as where none applies,
+      // and the failure is told.
+      delete memento;
+      return E_FAIL;
+    }
+  }
   if (!_Manager) {
     delete memento;
     return S_OK;

@@ -11,8 +11,14 @@ ZAVIFmtRepManagerServices* ZAVFmtRepAccessServices::GetManager() {
   if (_Manager) return _Manager;
   const char* lateType = ZAVFmtEnvironment::GetEnvironment() == FmtEnvirStandard ? "ZAVFmtRepManagerServicesImpl"
                                                                                  : "ZAVFmtRepManagerServicesMemoryImpl";
-  _Manager =
-      static_cast<ZAVIFmtRepManagerServices*>(ZAVFmtInstantiate::Instantiate(lateType, IID_ZAVIFmtRepManagerServices));
+  try {
+    _Manager = static_cast<ZAVIFmtRepManagerServices*>(
+        ZAVFmtInstantiate::Instantiate(lateType, IID_ZAVIFmtRepManagerServices));
+  } catch (...) {
+    // The creation threw (memory ran out, or the late type's library failed):
+    // no manager, as when it cannot be made; Instantiate left nothing behind.
+    _Manager = nullptr;
+  }
   return _Manager;
 }
 

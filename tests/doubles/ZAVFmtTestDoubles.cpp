@@ -75,7 +75,13 @@ public:
     counters[Type].lastMemento = memento;
     counters[Type].lastFlag = flag;
     if (memento) {
-      _Held.push_back(memento);
+      try {
+        _Held.push_back(memento);
+      } catch (...) {
+        // Out of memory: the memento is taken all the same, and goes at once.
+        delete memento;
+        return E_FAIL;
+      }
       ++counters[Type].heldMementos;
     }
     return settings[Type].addMementoResult;

@@ -7,6 +7,7 @@
 #include "ZAVDictionary.h"
 #include "ZAVFmtModuleTable.h"
 #include "ZAVStandIn.h"
+#include "ZAVTestComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,33 @@ ZAVBaseUnknown* CreateThrowing() {
   throw std::runtime_error("creation failed");
 }
 
+// Implementations whose interface lookup throws: in their own QueryInterface,
+// or in the interface-creation function that the platform calls for them.
+class ThrowingLookup : public CountedComponent {
+public:
+  using ZAVBaseUnknown::QueryInterface;
+  HRESULT QueryInterface(const GUID&, void**) override { throw std::runtime_error("lookup failed"); }
+};
+class ThrowingInterfaceCreation : public CountedComponent {
+public:
+  static ZAVMetaClass* ClassMetaObject() {
+    static ZAVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
+        "ZAVFmtTest::ThrowingInterfaceCreation", ZAVTypeOfClassImplementation, ZAVFmtTest::Counter::MetaObject(),
+        "ZAVNull", "ZAVTests", sizeof(ThrowingInterfaceCreation));
+    return meta;
+  }
+  ZAVMetaClass* GetMetaObject() const override { return ClassMetaObject(); }
+  static IUnknown* CreateBOA(ZAVBaseUnknown*, ZAVBaseUnknown*) { throw std::bad_alloc(); }
+};
+ZAVBaseUnknown* CreateThrowingLookup() {
+  ++creations;
+  return new ThrowingLookup;
+}
+ZAVBaseUnknown* CreateThrowingInterfaceCreation() {
+  ++creations;
+  return new ThrowingInterfaceCreation;
+}
+
 // The library's own rows are run into that dictionary too, so that its
 // components come as a client reaches them.
 class InstantiateByLateType : public testing::Test {
@@ -148,6 +176,10 @@ protected:
     _Scope.Get().AddLateType("Counted", CreateCounted);
     _Scope.Get().AddLateType("Nothing", CreateNothing);
     _Scope.Get().AddLateType("Throwing", CreateThrowing);
+    _Scope.Get().AddLateType("ThrowingLookup", CreateThrowingLookup);
+    _Scope.Get().AddLateType("ThrowingInterfaceCreation", CreateThrowingInterfaceCreation);
+    _Scope.Get().AddClassInterface(ThrowingInterfaceCreation::ClassMetaObject(), ZAVFmtTest::Counter::MetaObject(),
+                                   ThrowingInterfaceCreation::CreateBOA, nullptr, 1);
     for (int position = 1; position <= ZAVFmtTest::TableEntryCount(); ++position) ZAVFmtTest::TableEntry(position)();
   }
   void TearDown() override {
@@ -202,6 +234,16 @@ TEST_F(InstantiateByLateType, Instantiate_whenTheCreationThrows_passesTheExcepti
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_THROW(ZAVFmtInstantiate::Instantiate("Throwing", "second", IID_ZAVBaseUnknown), std::runtime_error);
   EXPECT_EQ(creations, 2);
+}
+
+// The fixture's tear-down checks that no component and no allocation is left.
+TEST_F(InstantiateByLateType, Instantiate_lookupThrows_passesItOnAndReleasesEverything) {
+  EXPECT_THROW(ZAVFmtInstantiate::Instantiate("ThrowingLookup", IID_ZAVBaseUnknown), std::runtime_error);
+  EXPECT_THROW(ZAVFmtInstantiate::Instantiate("ThrowingInterfaceCreation", "second", ZAVFmtTest::IID_Counter),
+               std::bad_alloc);
+  EXPECT_EQ(creations, 2);
+  EXPECT_EQ(CountedComponent::Constructed, 2);
+  EXPECT_EQ(CountedComponent::Destroyed, 2);
 }
 
 TEST_F(InstantiateByLateType, Instantiate_withASecondName_passesItOn) {

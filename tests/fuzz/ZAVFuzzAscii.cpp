@@ -23,7 +23,8 @@ bool Printable(int code) { return code >= 32 && code <= 127; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zavfuzz::Input in(data, size);
   while (!in.Empty()) {
-    std::u16string units = in.Units(24);
+    // Mostly short texts, sometimes long ones.
+    std::u16string units = in.Units(in.Byte() < 224 ? 24 : 250);
     ZAVUnicodeString text = ZAVUnicodeString::FromCodeUnits(units);
     if (in.Byte() & 1) {
       short low = static_cast<short>(in.Unit());

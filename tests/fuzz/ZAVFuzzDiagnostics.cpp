@@ -1,5 +1,8 @@
 // Fuzzes random sequences of diagnostic-set operations against a model made
 // of standard containers, comparing every result, the counts and the report.
+// The input may schedule a fault for each operation (the platform's allocator
+// or operator new failing at a chosen point): the operation then answers
+// E_FAIL and stores nothing, or succeeds as if there were none.
 #include "ZAVFmtInstantiate.h"
 #include "ZAVIFmtDiagnosticSet.h"
 
@@ -54,10 +57,12 @@ std::u16string Text(zavfuzz::Input& in) {
   static const char16_t* const texts[] = {u"", u"A", u"B", u"title", u"\u00E9t\u00E9", u"x y"};
   std::uint8_t b = in.Byte();
   if (b < 200) return texts[b % 6];
-  return in.Units(4);
+  return in.Units(b < 240 ? 4 : 40);
 }
 
 int LevelOf(zavfuzz::Input& in) { return in.SignedByte() % 6; }  // -5 to 5: valid and invalid levels
+
+constexpr unsigned kFaults = zavfuzz::Kinds(zavfuzz::FaultKind::PlatformAllocator, zavfuzz::FaultKind::OperatorNew);
 
 void CheckReport(ZAVIFmtDiagnosticSet* set, Model& model, zavfuzz::Input& in) {
   // The out lists may already hold entries; the report is appended after them.
@@ -74,10 +79,15 @@ void CheckReport(ZAVIFmtDiagnosticSet* set, Model& model, zavfuzz::Input& in) {
     expected.push_back({u"old"});
     expectedLevels.push_back(-1);
   }
-  ZAVFUZZ_CHECK(set->GetDiagnostics(entries, levels) == S_OK);
   model.Report(expected, expectedLevels);
-  ZAVFUZZ_CHECK(entries.Size() == static_cast<int>(expected.size()));
-  ZAVFUZZ_CHECK(levels.Size == static_cast<int>(expectedLevels.size()));
+  zavfuzz::ArmedFault fault(zavfuzz::ReadFault(in, kFaults));
+  const HRESULT hr = set->GetDiagnostics(entries, levels);
+  const bool hit = fault.Disarm();
+  // On a failure the lists hold the start of the report, one level per entry.
+  ZAVFUZZ_CHECK(hr == S_OK || (hr == E_FAIL && hit));
+  ZAVFUZZ_CHECK(levels.Size == entries.Size());
+  ZAVFUZZ_CHECK(hr == S_OK ? entries.Size() == static_cast<int>(expected.size())
+                           : entries.Size() >= prefilled && entries.Size() <= static_cast<int>(expected.size()));
   for (int i = 1; i <= entries.Size(); ++i) {
     const auto& want = expected[static_cast<std::size_t>(i) - 1];
     ZAVFUZZ_CHECK(levels[i] == expectedLevels[static_cast<std::size_t>(i) - 1]);
@@ -85,6 +95,17 @@ void CheckReport(ZAVIFmtDiagnosticSet* set, Model& model, zavfuzz::Input& in) {
     for (int j = 1; j <= entries[i].Size(); ++j)
       ZAVFUZZ_CHECK(entries[i][j].GetCodeUnits() == want[static_cast<std::size_t>(j) - 1]);
   }
+}
+
+// Runs one store with the fault the input schedules: S_OK, the result
+// without a fault, or E_FAIL when the fault was met. True when it stored.
+template <class Call>
+bool Store(zavfuzz::Input& in, HRESULT expected, Call call) {
+  zavfuzz::ArmedFault fault(zavfuzz::ReadFault(in, kFaults));
+  const HRESULT hr = call();
+  const bool hit = fault.Disarm();
+  ZAVFUZZ_CHECK(hr == expected || (hr == E_FAIL && hit));
+  return hr == expected && expected == S_OK;
 }
 
 }  // namespace
@@ -100,38 +121,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {
         std::u16string message = Text(in);
         int level = LevelOf(in);
-        ZAVFUZZ_CHECK(set->AddDiagnostic(ZAVUnicodeString::FromCodeUnits(message), level) == S_OK);
-        if (auto* l = model.Select(level)) l->loose.push_back(message);
+        const ZAVUnicodeString m = ZAVUnicodeString::FromCodeUnits(message);
+        auto* l = model.Select(level);
+        // A level that does not exist stores nothing and answers S_OK, fault or not.
+        if (Store(in, S_OK, [&] { return set->AddDiagnostic(m, level); }) && l) l->loose.push_back(message);
         break;
       }
       case 1: {
         std::u16string message = Text(in);
         int level = LevelOf(in);
         int position = in.SignedByte() % 8;
+        const ZAVUnicodeString m = ZAVUnicodeString::FromCodeUnits(message);
         HRESULT expected = S_OK;
-        if (auto* l = model.Select(level)) {
-          if (position < 1 || position > static_cast<int>(l->loose.size()) + 1)
-            expected = E_INVALIDARG;  // the list cannot take it: nothing stored
-          else
-            l->loose.insert(l->loose.begin() + (position - 1), message);
-        }
-        ZAVFUZZ_CHECK(set->InsertDiagnostic(ZAVUnicodeString::FromCodeUnits(message), level, position) == expected);
+        auto* l = model.Select(level);
+        if (l && (position < 1 || position > static_cast<int>(l->loose.size()) + 1))
+          expected = E_INVALIDARG;  // the list cannot take it: nothing stored
+        if (Store(in, expected, [&] { return set->InsertDiagnostic(m, level, position); }) && l)
+          l->loose.insert(l->loose.begin() + (position - 1), message);
         break;
       }
       case 2: {
         std::u16string message = Text(in);
         std::u16string title = Text(in);
         int level = LevelOf(in);
-        HRESULT expected = E_INVALIDARG;
-        if (auto* l = model.Select(level)) {
-          expected = S_OK;
+        const ZAVUnicodeString m = ZAVUnicodeString::FromCodeUnits(message);
+        const ZAVUnicodeString t = ZAVUnicodeString::FromCodeUnits(title);
+        auto* l = model.Select(level);
+        if (Store(in, l ? S_OK : E_INVALIDARG, [&] { return set->AddGroupedDiagnostic(m, t, nullptr, level); })) {
           auto group = l->groups.begin();
           while (group != l->groups.end() && group->first != title) ++group;
           if (group == l->groups.end()) group = l->groups.insert(l->groups.end(), {title, {}});
           group->second.push_back(message);
         }
-        ZAVFUZZ_CHECK(set->AddGroupedDiagnostic(ZAVUnicodeString::FromCodeUnits(message),
-                                                ZAVUnicodeString::FromCodeUnits(title), nullptr, level) == expected);
         break;
       }
       case 3: {

@@ -1,6 +1,13 @@
 // Reads typed values off a fuzzer's bytes; past the end every read gives 0.
 #pragma once
 
+#include "ZAVKnowledgeStandIn.h"
+#include "ZAVStandIn.h"
+
+#ifdef ZAVFUZZ_OPERATOR_NEW
+#include "ZAVThrowingNew.h"
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +48,98 @@ private:
   std::size_t _Size;
   std::size_t _Pos = 0;
 };
+
+// A fault that the input schedules for the next operation: the platform's
+// allocator yielding null, the global operator new throwing std::bad_alloc
+// (where the harness replaces it: Linux), or a call into the knowledge layer
+// throwing, at the nth such event from the arming on.
+enum class FaultKind { None, PlatformAllocator, OperatorNew, Knowledge };
+
+struct Fault {
+  FaultKind kind = FaultKind::None;
+  int nth = 0;
+};
+
+// Reads a fault off the input: none most of the time, otherwise one of the
+// kinds given (a bit set per FaultKind) at a point from 1 to 40.
+inline Fault ReadFault(Input& in, unsigned kinds) {
+  Fault fault;
+  const std::uint8_t b = in.Byte();
+  if (b < 128) return fault;
+  FaultKind candidates[3];
+  int n = 0;
+  for (FaultKind k : {FaultKind::PlatformAllocator, FaultKind::OperatorNew, FaultKind::Knowledge})
+    if (kinds & (1u << static_cast<unsigned>(k))) candidates[n++] = k;
+  if (n == 0) return fault;
+  fault.kind = candidates[b % n];
+  fault.nth = 1 + in.Byte() % 40;
+  return fault;
+}
+
+constexpr unsigned Kinds(FaultKind a) { return 1u << static_cast<unsigned>(a); }
+constexpr unsigned Kinds(FaultKind a, FaultKind b) { return Kinds(a) | Kinds(b); }
+constexpr unsigned Kinds(FaultKind a, FaultKind b, FaultKind c) { return Kinds(a) | Kinds(b) | Kinds(c); }
+
+// Arms a fault for its lifetime, or until Disarm, which tells whether the
+// fault was met.
+class ArmedFault {
+public:
+  explicit ArmedFault(Fault fault) : _Fault(fault) {
+    switch (fault.kind) {
+      case FaultKind::PlatformAllocator:
+        _Start = ZAVStandIn::AllocationCount();
+        ZAVStandIn::FailAllocation(fault.nth);
+        break;
+      case FaultKind::OperatorNew:
+#ifdef ZAVFUZZ_OPERATOR_NEW
+        ZAVFmtTest::FailNthNew(fault.nth);
+#endif
+        break;
+      case FaultKind::Knowledge:
+        _Start = ZAVKnowledgeStandIn::Calls();
+        ZAVKnowledgeStandIn::ThrowOnCall(fault.nth);
+        break;
+      default: break;
+    }
+  }
+  ~ArmedFault() { Disarm(); }
+  ArmedFault(const ArmedFault&) = delete;
+  ArmedFault& operator=(const ArmedFault&) = delete;
+
+  bool Disarm() {
+    const FaultKind kind = _Fault.kind;
+    _Fault.kind = FaultKind::None;
+    switch (kind) {
+      case FaultKind::PlatformAllocator:
+        ZAVStandIn::FailAllocation(0);
+        return ZAVStandIn::AllocationCount() - _Start >= _Fault.nth;
+      case FaultKind::OperatorNew:
+#ifdef ZAVFUZZ_OPERATOR_NEW
+        return ZAVFmtTest::StopFailingNew();
+#else
+        return false;
+#endif
+      case FaultKind::Knowledge:
+        ZAVKnowledgeStandIn::ThrowOnCall(0);
+        return ZAVKnowledgeStandIn::Calls() - _Start >= _Fault.nth;
+      default: return false;
+    }
+  }
+
+private:
+  Fault _Fault;
+  long _Start = 0;
+};
+
+// Keeps a harness's own allocations (its model) out of an operator-new fault.
+#ifdef ZAVFUZZ_OPERATOR_NEW
+using Quiet = ZAVFmtTest::PauseFailingNew;
+#else
+struct Quiet {
+  Quiet() noexcept {}  // NOLINT(modernize-use-equals-default): a guard, kept for its scope
+  ~Quiet() {}          // NOLINT(modernize-use-equals-default)
+};
+#endif
 
 // Aborts with a message when a harness finds the code and its model apart.
 [[noreturn]] inline void Mismatch(const char* what) {

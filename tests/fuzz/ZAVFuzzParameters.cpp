@@ -1,6 +1,10 @@
 // Fuzzes random sequences of the sixteen parameter-set operations, of all four
 // kinds and with allocations made to fail, against a model made of standard
-// containers, comparing every result and every out value.
+// containers, comparing every result and every out value. The input may
+// schedule a fault for each operation (the platform's allocator or operator
+// new failing at a chosen point); after a store that failed, the name must
+// hold one of the states the header allows, and every other name stays as
+// it was.
 #include "ZAVFmtInstantiate.h"
 #include "ZAVIFmtParameterSet.h"
 
@@ -41,29 +45,27 @@ public:
       if (e.name == name) return &e;
     return nullptr;
   }
-
-  // A store of kind with values; failNth is the platform allocation made to
-  // fail (1: the first one the store makes, the holder of a new name or the
-  // collection of an existing one; 2: the collection of a new name).
-  HRESULT Set(int kind, const std::u16string& name, const Values& values, int failNth) {
+  void Store(int kind, const std::u16string& name, const Values& values) {
     Entry* e = Find(name);
-    if (e && e->kind != kind) return E_FAIL;
     if (!e) {
-      if (failNth == 1) return E_FAIL;
       _Entries.push_back({name, kind, {}});
       e = &_Entries.back();
-      if (failNth == 2) return E_FAIL;  // the name stays, with its kind and no values
-    } else if (failNth == 1) {
-      e->values = {};
-      return E_FAIL;
     }
     e->values = values;
-    return S_OK;
+  }
+  void Forget(const std::u16string& name) {
+    for (auto e = _Entries.begin(); e != _Entries.end(); ++e)
+      if (e->name == name) {
+        _Entries.erase(e);
+        return;
+      }
   }
 
 private:
   std::vector<Entry> _Entries;
 };
+
+constexpr unsigned kFaults = zavfuzz::Kinds(zavfuzz::FaultKind::PlatformAllocator, zavfuzz::FaultKind::OperatorNew);
 
 std::u16string Name(zavfuzz::Input& in) {
   static const char16_t* const names[] = {u"", u"a", u"b", u"thickness"};
@@ -142,32 +144,105 @@ HRESULT ExpectedRead(Model& model, int kind, const std::u16string& name, const V
   return S_OK;
 }
 
+bool Empty(int kind, const Values& v) {
+  switch (kind) {
+    case Integer: return v.ints.empty();
+    case Real: return v.reals.empty();
+    case String: return v.strings.empty();
+    default: return v.objects.empty();
+  }
+}
+
+bool SameValues(int kind, const Values& a, const Values& b) {
+  switch (kind) {
+    case Integer: return a.ints == b.ints;
+    case Real:
+      if (a.reals.size() != b.reals.size()) return false;
+      for (std::size_t i = 0; i < a.reals.size(); ++i)
+        if (!Same(a.reals[i], b.reals[i])) return false;
+      return true;
+    case String: return a.strings == b.strings;
+    default: return a.objects == b.objects;
+  }
+}
+
+// What the set holds under name for kind, read with no fault pending.
+HRESULT Observe(ZAVIFmtParameterSet* set, int kind, const ZAVUnicodeString& n, Values& out) {
+  switch (kind) {
+    case Integer: {
+      ZAVRawCollint l(0);
+      HRESULT hr = set->GetIntegerValues(n, l);
+      for (int i = 1; i <= l.Size; ++i) out.ints.push_back(l[i]);
+      return hr;
+    }
+    case Real: {
+      ZAVRawColldouble l(0);
+      HRESULT hr = set->GetRealValues(n, l);
+      for (int i = 1; i <= l.Size; ++i) out.reals.push_back(l[i]);
+      return hr;
+    }
+    case String: {
+      ZAVListValZAVUnicodeString l;
+      HRESULT hr = set->GetStringValues(n, l);
+      for (int i = 1; i <= l.Size(); ++i) out.strings.push_back(l[i].GetCodeUnits());
+      return hr;
+    }
+    default: {
+      ZAVListValZAVBaseUnknown_var l;
+      HRESULT hr = set->GetObjectValues(n, l);
+      for (int i = 1; i <= l.Size(); ++i) out.objects.push_back(l[i].Get());
+      return hr;
+    }
+  }
+}
+
 void SetOp(ZAVIFmtParameterSet* set, Model& model, int kind, bool single, zavfuzz::Input& in) {
   std::u16string name = Name(in);
   Values values = RandomValues(kind, in, single);
-  std::uint8_t control = in.Byte();
-  int failNth = control >= 240 ? 1 + (control & 1) : 0;
-  HRESULT expected = model.Set(kind, name, values, failNth);
+  const zavfuzz::Fault fault = zavfuzz::ReadFault(in, kFaults);
+  Entry* e = model.Find(name);
+  const bool mismatch = e && e->kind != kind;
   ZAVUnicodeString n = ZAVUnicodeString::FromCodeUnits(name);
-  if (failNth) ZAVStandIn::FailAllocation(failNth);
+  // The arguments are made before the fault is armed: they are the harness's.
+  ZAVRawCollint ints = ToList(values.ints);
+  ZAVRawColldouble reals = ToList(values.reals);
+  ZAVListValZAVUnicodeString strings = ToList(values.strings);
+  ZAVListValZAVBaseUnknown_var objects = ToList(values.objects);
+  ZAVUnicodeString firstString =
+      single && kind == String ? ZAVUnicodeString::FromCodeUnits(values.strings[0]) : ZAVUnicodeString();
+  ZAVBaseUnknown_var firstObject(single && kind == Object ? values.objects[0] : nullptr);
   HRESULT got;
-  switch (kind) {
-    case Integer:
-      got = single ? set->SetIntegerValue(n, values.ints[0]) : set->SetIntegerValues(n, ToList(values.ints));
-      break;
-    case Real:
-      got = single ? set->SetRealValue(n, values.reals[0]) : set->SetRealValues(n, ToList(values.reals));
-      break;
-    case String:
-      got = single ? set->SetStringValue(n, ZAVUnicodeString::FromCodeUnits(values.strings[0]))
-                   : set->SetStringValues(n, ToList(values.strings));
-      break;
-    default:
-      got = single ? set->SetObjectValue(n, ZAVBaseUnknown_var(values.objects[0]))
-                   : set->SetObjectValues(n, ToList(values.objects));
+  bool hit;
+  {
+    zavfuzz::ArmedFault armed(fault);
+    switch (kind) {
+      case Integer: got = single ? set->SetIntegerValue(n, values.ints[0]) : set->SetIntegerValues(n, ints); break;
+      case Real: got = single ? set->SetRealValue(n, values.reals[0]) : set->SetRealValues(n, reals); break;
+      case String: got = single ? set->SetStringValue(n, firstString) : set->SetStringValues(n, strings); break;
+      default: got = single ? set->SetObjectValue(n, firstObject) : set->SetObjectValues(n, objects);
+    }
+    hit = armed.Disarm();
   }
-  ZAVStandIn::FailAllocation(0);  // a failure no allocation met is not left pending
-  ZAVFUZZ_CHECK(got == expected);
+  if (mismatch) {
+    ZAVFUZZ_CHECK(got == E_FAIL);  // nothing changes, fault or not
+    return;
+  }
+  if (got == S_OK) {
+    model.Store(kind, name, values);
+    return;
+  }
+  ZAVFUZZ_CHECK(got == E_FAIL && hit);
+  // The name holds nothing (absent, or bound to the kind with no values),
+  // or, when it was there, what it held before.
+  Values observed;
+  const HRESULT hr = Observe(set, kind, n, observed);
+  if (hr == S_FALSE) {
+    ZAVFUZZ_CHECK(!e);
+    return;
+  }
+  ZAVFUZZ_CHECK(hr == S_OK);
+  ZAVFUZZ_CHECK(Empty(kind, observed) || (e && SameValues(kind, observed, e->values)));
+  model.Store(kind, name, observed);
 }
 
 void GetListOp(ZAVIFmtParameterSet* set, Model& model, int kind, zavfuzz::Input& in) {
@@ -178,29 +253,38 @@ void GetListOp(ZAVIFmtParameterSet* set, Model& model, int kind, zavfuzz::Input&
   // The out list holds something first: a read replaces it, a failed one keeps it.
   Values before = RandomValues(kind, in, false);
   const Values& after = expected == S_OK ? *stored : before;
+  const zavfuzz::Fault fault = zavfuzz::ReadFault(in, kFaults);
+  // When memory runs out on the read: E_FAIL with the out list empty.
+  auto check = [&](HRESULT got, bool hit, bool asStored, bool empty) {
+    ZAVFUZZ_CHECK((got == expected && asStored) || (hit && got == E_FAIL && empty));
+  };
   switch (kind) {
     case Integer: {
       ZAVRawCollint out = ToList(before.ints);
-      ZAVFUZZ_CHECK(set->GetIntegerValues(n, out) == expected);
-      ZAVFUZZ_CHECK(Equal(out, after.ints));
+      zavfuzz::ArmedFault armed(fault);
+      const HRESULT got = set->GetIntegerValues(n, out);
+      check(got, armed.Disarm(), Equal(out, after.ints), out.Size == 0);
       break;
     }
     case Real: {
       ZAVRawColldouble out = ToList(before.reals);
-      ZAVFUZZ_CHECK(set->GetRealValues(n, out) == expected);
-      ZAVFUZZ_CHECK(Equal(out, after.reals));
+      zavfuzz::ArmedFault armed(fault);
+      const HRESULT got = set->GetRealValues(n, out);
+      check(got, armed.Disarm(), Equal(out, after.reals), out.Size == 0);
       break;
     }
     case String: {
       ZAVListValZAVUnicodeString out = ToList(before.strings);
-      ZAVFUZZ_CHECK(set->GetStringValues(n, out) == expected);
-      ZAVFUZZ_CHECK(Equal(out, after.strings));
+      zavfuzz::ArmedFault armed(fault);
+      const HRESULT got = set->GetStringValues(n, out);
+      check(got, armed.Disarm(), Equal(out, after.strings), out.Size() == 0);
       break;
     }
     default: {
       ZAVListValZAVBaseUnknown_var out = ToList(before.objects);
-      ZAVFUZZ_CHECK(set->GetObjectValues(n, out) == expected);
-      ZAVFUZZ_CHECK(Equal(out, after.objects));
+      zavfuzz::ArmedFault armed(fault);
+      const HRESULT got = set->GetObjectValues(n, out);
+      check(got, armed.Disarm(), Equal(out, after.objects), out.Size() == 0);
     }
   }
 }

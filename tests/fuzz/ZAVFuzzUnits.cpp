@@ -1,7 +1,12 @@
 // Fuzzes the units converter with made-up dictionaries: bases, magnitudes,
 // units and values all come from the input, and every result is checked
-// against a straightforward evaluation of the conversion rules.
+// against a straightforward evaluation of the conversion rules. The input may
+// schedule a fault for each call (the knowledge layer throwing, the platform's
+// allocator or operator new failing, at a chosen point): the call then
+// answers E_FAIL with nothing changed, or as if there were none. The input
+// also chooses the path of the conversion loops.
 #include "ZAVFmtUnitsConverter.h"
+#include "ZAVFmtUnitsKernels.h"
 
 #include "ZAVKnowledgeStandIn.h"
 
@@ -100,10 +105,41 @@ double Factor(zavfuzz::Input& in) {
   return b < 200 ? factors[b % 10] : in.Double();
 }
 
+constexpr unsigned kFaults = zavfuzz::Kinds(zavfuzz::FaultKind::PlatformAllocator, zavfuzz::FaultKind::OperatorNew,
+                                            zavfuzz::FaultKind::Knowledge);
+
+// Runs a call with the fault the input schedules; true when the fault was met.
+template <class Call>
+bool WithFault(zavfuzz::Input& in, HRESULT& got, Call call) {
+  zavfuzz::ArmedFault fault(zavfuzz::ReadFault(in, kFaults));
+  got = call();
+  return fault.Disarm();
+}
+
+void CheckBaseUnits(const ZAVFmtUnitsConverter* converter, const Model& model, const std::vector<std::string>& ms,
+                    const std::vector<std::string>& us, zavfuzz::Input& in) {
+  // The out lists hold something first: their contents are replaced.
+  ZAVListValZAVUnicodeString magnitudes, units;
+  magnitudes.Append(ZAVUnicodeString("old"));
+  HRESULT got;
+  const bool hit = WithFault(in, got, [&] { return converter->GetBaseMagnitudesUnits(magnitudes, units); });
+  ZAVFUZZ_CHECK(got == S_OK || (got == E_FAIL && hit));
+  if (got != S_OK) return;
+  const std::size_t n = model.table ? ms.size() : 0;
+  ZAVFUZZ_CHECK(magnitudes.Size() == static_cast<int>(n) && units.Size() == static_cast<int>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    ZAVFUZZ_CHECK(magnitudes[static_cast<int>(i) + 1] == ms[i].c_str());
+    ZAVFUZZ_CHECK(units[static_cast<int>(i) + 1] == us[i].c_str());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zavfuzz::Input in(data, size);
+  // The loops' path: baseline, AVX2 or AVX-512F, where the machine has it.
+  const auto path = static_cast<ZAVFmtUnitsKernels::Path>(in.Byte() % 3);
+  if (!ZAVFmtUnitsKernels::ForcePath(path)) ZAVFmtUnitsKernels::ForcePath(ZAVFmtUnitsKernels::Path::Baseline);
   Model model;
   ZAVIParmDictionary_var dictionary = ZAVKnowledgeStandIn::NewDictionary();
 
@@ -153,9 +189,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZAVFmtUnitsConverter* converter = new ZAVFmtUnitsConverter;
   bool accepted = model.Initialize(ms, us);
   model.table = accepted;
-  ZAVFUZZ_CHECK(converter->SetBaseMagnitudesUnits(magnitudes, units) == (accepted ? S_OK : E_FAIL));
+  HRESULT got;
+  bool hit = WithFault(in, got, [&] { return converter->SetBaseMagnitudesUnits(magnitudes, units); });
+  ZAVFUZZ_CHECK(got == (accepted ? S_OK : E_FAIL) || (got == E_FAIL && hit));
+  // Lists that a fault kept out are taken the next time.
+  if (accepted && got == E_FAIL) ZAVFUZZ_CHECK(converter->SetBaseMagnitudesUnits(magnitudes, units) == S_OK);
   // Once set, base units stay; a rejected pair of lists is rejected again.
   ZAVFUZZ_CHECK(converter->SetBaseMagnitudesUnits(magnitudes, units) == E_FAIL);
+  CheckBaseUnits(converter, model, ms, us, in);
 
   while (!in.Empty()) {
     std::uint8_t pick = in.Byte();
@@ -166,14 +207,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!model.table) factor = 1.0, offset = 0.0;
 
     double gotFactor = 42.0, gotOffset = 43.0;
-    ZAVFUZZ_CHECK(converter->GetConversionFactorsFromMKS(magnitude, gotFactor, gotOffset) == (known ? S_OK : E_FAIL));
-    ZAVFUZZ_CHECK(known ? Same(gotFactor, factor) && Same(gotOffset, offset) : gotFactor == 42.0 && gotOffset == 43.0);
+    hit = WithFault(in, got, [&] { return converter->GetConversionFactorsFromMKS(magnitude, gotFactor, gotOffset); });
+    const bool factorsFailed = got == E_FAIL && hit && known;
+    ZAVFUZZ_CHECK(got == (known ? S_OK : E_FAIL) || factorsFailed);
+    ZAVFUZZ_CHECK(known && !factorsFailed ? Same(gotFactor, factor) && Same(gotOffset, offset)
+                                          : gotFactor == 42.0 && gotOffset == 43.0);
+    if (in.Byte() >= 240) CheckBaseUnits(converter, model, ms, us, in);
 
+    // Counts from -19 to 19, or longer arrays, which the vector loops take;
+    // the array starts a chosen number of whole doubles into its storage.
     int count = in.SignedByte() % 20;
+    if (in.Byte() >= 224) count = 20 + 4 * in.Byte();
+    const std::size_t shift = in.Byte() % 4;
     bool nullValues = in.Byte() < 8;
-    std::vector<double> values(count > 0 ? static_cast<std::size_t>(count) : 0);
-    for (double& v : values) v = Value(in);
-    std::vector<double> original = values;
+    std::vector<double> storage(shift + (count > 0 ? static_cast<std::size_t>(count) : 0));
+    for (std::size_t i = shift; i < storage.size(); ++i)
+      storage[i] = i < shift + 24 ? Value(in) : storage[i - 24] * 0.5 + static_cast<double>(i);
+    std::vector<double> original = storage;
     bool toMKS = in.Byte() & 1;
     HRESULT expected = S_OK;
     bool converts = false;
@@ -186,12 +236,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         converts = true;
     }
     double spare = 0.0;  // an empty vector's data() may be null: give a real address
-    double* p = nullValues ? nullptr : values.empty() ? &spare : values.data();
-    HRESULT got = toMKS ? converter->ConvertToMKS(p, count, magnitude) : converter->ConvertFromMKS(p, count, magnitude);
+    double* p = nullValues ? nullptr : storage.empty() ? &spare : storage.data() + shift;
+    hit = WithFault(in, got, [&] {
+      return toMKS ? converter->ConvertToMKS(p, count, magnitude) : converter->ConvertFromMKS(p, count, magnitude);
+    });
+    // A fault on the lookup of the magnitude fails the call with the values untouched.
+    if (got == E_FAIL && hit && converts) converts = false, expected = E_FAIL;
     ZAVFUZZ_CHECK(got == expected);
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < storage.size(); ++i) {
       double want = original[i];
-      if (converts) {
+      if (converts && i >= shift) {
         if (toMKS) {
           want = want - offset;
           want = want / factor;
@@ -200,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           want = want + offset;
         }
       }
-      ZAVFUZZ_CHECK(Same(values[i], want));
+      ZAVFUZZ_CHECK(Same(storage[i], want));
     }
   }
   converter->Release();

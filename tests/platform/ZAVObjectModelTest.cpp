@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -42,6 +43,23 @@ TEST_F(ObjectModel, Release_lastReference_deletesAndCountsLiveComponents) {
   EXPECT_EQ(p->Release(), 0u);
   EXPECT_EQ(CounterImpl::alive.load(), 0);
   EXPECT_EQ(ZAVStandIn::LiveComponents(), before);
+}
+
+TEST_F(ObjectModel, AddRef_atTheLimit_saturatesAndTheObjectStaysAlive) {
+  ZAVBaseUnknown* p = CounterImpl::Create();
+  const ULONG limit = ZAVBaseUnknown::SaturatedCount;
+  ZAVStandIn::SetReferenceCount(*p, limit - 2);
+  EXPECT_EQ(p->AddRef(), limit - 1);
+  EXPECT_EQ(p->Release(), limit - 2) << "below the limit the count moves both ways";
+  EXPECT_EQ(p->AddRef(), limit - 1);
+  EXPECT_EQ(p->AddRef(), limit);
+  EXPECT_EQ(p->AddRef(), limit) << "no wrap to 0";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p->Release(), limit);
+  EXPECT_EQ(p->GetReferenceCount(), limit);
+  EXPECT_EQ(CounterImpl::alive.load(), 1);
+  ZAVStandIn::SetReferenceCount(*p, 1);  // let the test end with nothing alive
+  EXPECT_EQ(p->Release(), 0u);
+  EXPECT_EQ(CounterImpl::alive.load(), 0);
 }
 
 TEST_F(ObjectModel, OperatorNew_failedAllocation_yieldsNullWithoutConstruction) {
@@ -421,12 +439,59 @@ int registrationsRun = 0;
 ZAVOMModule* TestModule();
 ZAVOMModule* CountRegistration() {
   ++registrationsRun;
+  ZAVFillDictionary::RegisterFunctionCreation("zavtest::Counted", nullptr);
   return TestModule();
 }
 ZAVOMRegistrationFunction const TestTable[] = {nullptr, CountRegistration, nullptr, CountRegistration, nullptr};
 ZAVOMModule* TestModule() {
   static ZAVOMModule module(ZAVOMModuleInfo{&TestTable[0], &TestTable[4]});
   return &module;
+}
+
+// A table whose middle entry cannot make its registration at first: it
+// throws, then makes none, then makes it.
+int firstRuns = 0, middleAttempts = 0, lastRuns = 0;
+ZAVOMModule* RetriedModule();
+ZAVOMModule* First() {
+  ++firstRuns;
+  ZAVFillDictionary::RegisterFunctionCreation("zavtest::First", nullptr);
+  return RetriedModule();
+}
+ZAVOMModule* Middle() {
+  ++middleAttempts;
+  if (middleAttempts == 1) throw std::bad_alloc();
+  if (middleAttempts == 3) ZAVFillDictionary::RegisterFunctionCreation("zavtest::Middle", nullptr);
+  return RetriedModule();
+}
+ZAVOMModule* Last() {
+  ++lastRuns;
+  ZAVFillDictionary::RegisterFunctionCreation("zavtest::Last", nullptr);
+  return RetriedModule();
+}
+ZAVOMRegistrationFunction const RetriedTable[] = {nullptr, First, Middle, Last, nullptr};
+ZAVOMModule* RetriedModule() {
+  static ZAVOMModule module(ZAVOMModuleInfo{&RetriedTable[0], &RetriedTable[4]});
+  return &module;
+}
+
+TEST(Module, RegistrationNotMade_runsAgainAtTheNextConsultationAndTheRestWaits) {
+  ZAVOMModule* module = RetriedModule();
+  const struct {
+    int first, middle, last, made;
+    bool registered;
+  } consultations[] = {{1, 1, 0, 1, false}, {1, 2, 0, 1, false}, {1, 3, 1, 3, true}, {1, 3, 1, 3, true}};
+  for (const auto& after : consultations) {
+    EXPECT_NO_THROW(ZAVDictionary::Current());
+    EXPECT_EQ(firstRuns, after.first);
+    EXPECT_EQ(middleAttempts, after.middle);
+    EXPECT_EQ(lastRuns, after.last);
+    EXPECT_EQ(module->GetRegistrationCount(), after.made);
+    EXPECT_EQ(module->IsRegistered(), after.registered);
+  }
+  int logged = 0;
+  for (const ZAVRegistration& r : ZAVDictionary::Current().Log())
+    logged += r.lateType == "zavtest::First" || r.lateType == "zavtest::Middle" || r.lateType == "zavtest::Last";
+  EXPECT_EQ(logged, 3) << "each registration made once";
 }
 
 TEST(Module, Registration_entriesBetweenMarkers_runSkippingNulls) {

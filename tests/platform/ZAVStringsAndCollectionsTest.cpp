@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -77,6 +78,90 @@ TEST(UnicodeString, RemoveAndInsert_validAndInvalidPositions_checkThem) {
   EXPECT_THROW(s.Insert(6, "z"), ZAVPositionError);
   EXPECT_THROW(s.Insert(-1, "z"), ZAVPositionError);
   EXPECT_EQ(s, "aXYd!");
+}
+
+TEST(UnicodeString, Replace_actsAsRemoveThenInsertWithTheirChecks) {
+  const struct {
+    int pos, count;
+    const char* with;
+    const char* result;
+  } cases[] = {
+      {1, 1, "X", "aXcd"}, {0, 4, "", ""}, {1, 2, "XYZ", "aXYZd"}, {4, 0, "!", "abcd!"}, {0, 0, "", "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos << "," << c.count << "," << c.with);
+    ZAVUnicodeString s("abcd");
+    ZAVUnicodeString model("abcd");
+    s.Replace(c.pos, c.count, c.with);
+    model.Remove(c.pos, c.count);
+    model.Insert(c.pos, c.with);
+    EXPECT_EQ(s, c.result);
+    EXPECT_EQ(s, model);
+  }
+  ZAVUnicodeString s("abcd");
+  EXPECT_THROW(s.Replace(-1, 1, "z"), ZAVPositionError);
+  EXPECT_THROW(s.Replace(5, 0, "z"), ZAVPositionError);
+  EXPECT_THROW(s.Replace(3, 2, "z"), ZAVPositionError);
+  EXPECT_THROW(s.Replace(0, -1, "z"), ZAVPositionError);
+  EXPECT_EQ(s, "abcd");
+}
+
+// A text of 2^31 code units is refused before a unit is read: units points at
+// far fewer.
+TEST(UnicodeString, FromCodeUnits_ofTwoToThe31Units_refusedBeforeReading) {
+  const char16_t units[4] = {u'a', u'b', u'c', u'd'};
+  for (std::size_t count : {ZAVUnicodeString::MaxLength + 1, std::size_t(1) << 32, std::size_t(-1)}) {
+    SCOPED_TRACE(count);
+    try {
+      (void)ZAVUnicodeString::FromCodeUnits(units, count);
+      ADD_FAILURE() << "a text too long was made";
+    } catch (const ZAVLengthError& error) {
+      EXPECT_EQ(error.GetLength(), count);
+      EXPECT_NE(std::string(error.what()).find("longer than a string can hold"), std::string::npos);
+    }
+  }
+}
+
+// Every way to make or grow a string, against a limit lowered to 8 code units:
+// 8 is made, 9 refused with the string unchanged.
+TEST(UnicodeString, Growth_pastTheLengthLimit_refusedAndStringUnchanged) {
+  struct Limit {
+    Limit() : previous(ZAVStandIn::SetStringLengthLimit(8)) {}
+    ~Limit() { ZAVStandIn::SetStringLengthLimit(previous); }
+    std::size_t previous;
+  } limit;
+  const struct {
+    const char* name;
+    void (*make)(ZAVUnicodeString& s, int length);  // s holds "abcd" before
+  } ways[] = {
+      {"from text", [](ZAVUnicodeString& s, int n) { s = ZAVUnicodeString(std::string(std::size_t(n), 'x').c_str()); }},
+      {"from text, four-byte sequences",
+       [](ZAVUnicodeString& s, int n) {
+         std::string text;
+         for (int i = 0; i < n / 2; ++i) text += "\xF0\x9F\x98\x80";  // two code units each
+         if (n % 2) text += "x";
+         s = ZAVUnicodeString(text.c_str());
+       }},
+      {"repeated character", [](ZAVUnicodeString& s, int n) { s = ZAVUnicodeString(ZAVUnicodeChar('x'), n); }},
+      {"code units",
+       [](ZAVUnicodeString& s, int n) {
+         const std::u16string units(std::size_t(n), u'x');
+         s = ZAVUnicodeString::FromCodeUnits(units.data(), units.size());
+       }},
+      {"code units, moved",
+       [](ZAVUnicodeString& s, int n) { s = ZAVUnicodeString::FromCodeUnits(std::u16string(std::size_t(n), u'x')); }},
+      {"insert", [](ZAVUnicodeString& s, int n) { s.Insert(2, ZAVUnicodeString(ZAVUnicodeChar('x'), n - 4)); }},
+      {"replace", [](ZAVUnicodeString& s, int n) { s.Replace(1, 2, ZAVUnicodeString(ZAVUnicodeChar('x'), n - 2)); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    ZAVUnicodeString s("abcd");
+    way.make(s, 8);
+    EXPECT_EQ(s.GetLengthInChar(), 8);
+    ZAVUnicodeString t("abcd");
+    EXPECT_THROW(way.make(t, 9), ZAVLengthError);
+    EXPECT_EQ(t, "abcd");
+  }
 }
 
 TEST(UnicodeString, ConvertToUTF8_anyText_roundTrips) {

@@ -7,7 +7,11 @@
 namespace {
 std::atomic<long> countdown{0};  // allocations left before the failing one; 0 for none
 std::atomic<bool> thrown{false};
+thread_local int paused = 0;
 }  // namespace
+
+ZAVFmtTest::PauseFailingNew::PauseFailingNew() noexcept { ++paused; }
+ZAVFmtTest::PauseFailingNew::~PauseFailingNew() { --paused; }
 
 void ZAVFmtTest::FailNthNew(int nth) {
   thrown = false;
@@ -20,7 +24,7 @@ bool ZAVFmtTest::StopFailingNew() {
 }
 
 void* operator new(std::size_t size) {
-  long left = countdown.load();
+  long left = paused ? 0 : countdown.load();
   while (left > 0 && !countdown.compare_exchange_weak(left, left - 1)) {
   }
   if (left == 1) {
@@ -31,5 +35,22 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+void* operator new[](std::size_t size) { return ::operator new(size); }
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+
+// Every form comes from malloc and goes back to free, so that a sanitizer's
+// own operator new never meets this operator delete.
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

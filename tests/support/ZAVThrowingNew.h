@@ -11,6 +11,17 @@ void FailNthNew(int nth);
 // Cancels a pending failure; true when one was thrown since FailNthNew.
 bool StopFailingNew();
 
+// While one lives on a thread, that thread's allocations neither count
+// towards a pending failure nor meet it: for a test's own bookkeeping in the
+// middle of a run with a failure pending.
+class PauseFailingNew {
+public:
+  PauseFailingNew() noexcept;
+  ~PauseFailingNew();
+  PauseFailingNew(const PauseFailingNew&) = delete;
+  PauseFailingNew& operator=(const PauseFailingNew&) = delete;
+};
+
 // Calls operation with the 1st, 2nd, ... allocation failing in turn, and
 // check(result, failed) after each call, until a call makes no allocation that
 // fails. Returns the number of failing calls made.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -257,6 +258,23 @@ TEST_F(MementoServices, RecordMemento_managerCannotBeMade_deletesEachAndRetries)
       EXPECT_EQ(Alive(type), 1) << "no failure is remembered";
     }
   }
+}
+
+ZAVBaseUnknown* ThrowingCreation() { throw std::bad_alloc(); }
+
+TEST_F(MementoServices, CreationOfManagerThrows_recordDeletesMementoAndFailsBuildGivesNull) {
+  ZAVDictionary::Current().AddLateType(Name(MementoFactoryImpl), ThrowingCreation);
+  const int destroyed = ZAVFmtTestMemento::Destroyed();
+  EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 1), E_FAIL);
+  EXPECT_EQ(ZAVFmtTestMemento::Destroyed(), destroyed + 1);
+  EXPECT_EQ(owner->GetReferenceCount(), 1u);
+  EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(nullptr, 1), E_FAIL);
+  EXPECT_EQ(ZAVFmtMementoServices::BuildFactory(MakeMemento, owner), nullptr);
+
+  Restore(MementoFactoryImpl);
+  EXPECT_EQ(ZAVFmtMementoServices::RecordMemento(MakeMemento(owner), 1), S_OK);
+  EXPECT_EQ(Alive(MementoFactoryImpl), 1);
+  EXPECT_EQ(Count(MementoFactoryImpl).heldMementos, 1);
 }
 
 TEST_F(MementoServices, BuildFactory_lateTypeCannotBeMade_returnsNull) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace {
 
 using namespace ZAVFmtTest;
@@ -99,16 +101,17 @@ TEST_F(RepAccessServices, SetEnvironment_otherKind_nextGetMakesManagerOfNewKind)
 }
 
 TEST_F(RepAccessServices, GetManager_lateTypeCannotBeMade_returnsNullAndRetries) {
-  enum class Failure { Withdrawn, LacksInterface };
-  for (Failure failure : {Failure::Withdrawn, Failure::LacksInterface}) {
+  enum class Failure { Withdrawn, LacksInterface, CreationThrows };
+  for (Failure failure : {Failure::Withdrawn, Failure::LacksInterface, Failure::CreationThrows}) {
     for (const KindRow& row : {KindTable[0], KindTable[1]}) {
-      SCOPED_TRACE(testing::Message() << Name(row.lateType)
-                                      << (failure == Failure::Withdrawn ? " withdrawn" : " without the interface"));
+      SCOPED_TRACE(testing::Message() << Name(row.lateType) << " failure " << static_cast<int>(failure));
       ZAVFmtEnvironment::SetEnvironment(static_cast<ZAVFmtEnvir>(row.kind));
       Clear();
       Withdraw(row.lateType);
       if (failure == Failure::LacksInterface)
         ZAVDictionary::Current().AddLateType(Name(row.lateType), CreationFunction(MementoFactoryImpl));
+      if (failure == Failure::CreationThrows)
+        ZAVDictionary::Current().AddLateType(Name(row.lateType), []() -> ZAVBaseUnknown* { throw std::bad_alloc(); });
       for (int attempt = 1; attempt <= 3; ++attempt) EXPECT_EQ(ZAVFmtRepAccessServices::GetManager(), nullptr);
       if (failure == Failure::LacksInterface) {
         EXPECT_EQ(Count(MementoFactoryImpl).creations, 3) << "one attempt per call";
