@@ -34,7 +34,7 @@ enum class Arity { None, One, Two, Optional };
 // One option: its names, its arguments, and what it does with them. An
 // option given an argument that it does not take is reported, and taken as
 // given.
-struct OptionSpec {
+struct OptionEntry {
   const char* name;
   const char* alias;  // nullptr when it has one name only
   Arity arity;
@@ -127,7 +127,7 @@ private:
   ZAVIFmtDiagnosticSet& _Diagnostics;
 };
 
-const OptionSpec OptionTable[] = {
+const OptionEntry OptionTable[] = {
     {"--help", "-h", Arity::None, [](Parser& p, const std::string&, const Args&) { p.Given().help = true; }},
     {"--version", nullptr, Arity::None, [](Parser& p, const std::string&, const Args&) { p.Given().version = true; }},
     {"--table", nullptr, Arity::None,
@@ -172,9 +172,9 @@ const OptionSpec OptionTable[] = {
      [](Parser& p, const std::string&, const Args&) { p.Given().keepText = true; }},
 };
 
-const OptionSpec* FindOption(const std::string& name) {
-  for (const OptionSpec& spec : OptionTable)
-    if (name == spec.name || (spec.alias && name == spec.alias)) return &spec;
+const OptionEntry* FindOption(const std::string& name) {
+  for (const OptionEntry& option : OptionTable)
+    if (name == option.name || (option.alias && name == option.alias)) return &option;
   return nullptr;
 }
 
@@ -195,20 +195,20 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 
 // The long options that an unknown long option may have meant: those it
 // starts, or else the nearest within two edits.
-std::vector<const OptionSpec*> MeantOptions(const std::string& name) {
-  std::vector<const OptionSpec*> meant;
+std::vector<const OptionEntry*> MeantOptions(const std::string& name) {
+  std::vector<const OptionEntry*> meant;
   if (name.size() < 4 || name.compare(0, 2, "--") != 0) return meant;
-  for (const OptionSpec& spec : OptionTable)
-    if (std::string(spec.name).compare(0, name.size(), name) == 0) meant.push_back(&spec);
+  for (const OptionEntry& option : OptionTable)
+    if (std::string(option.name).compare(0, name.size(), name) == 0) meant.push_back(&option);
   if (!meant.empty()) return meant;
   std::size_t best = 3;
-  for (const OptionSpec& spec : OptionTable) {
-    std::size_t d = EditDistance(name, spec.name);
+  for (const OptionEntry& option : OptionTable) {
+    std::size_t d = EditDistance(name, option.name);
     if (d < best) {
       best = d;
       meant.clear();
     }
-    if (d == best) meant.push_back(&spec);
+    if (d == best) meant.push_back(&option);
   }
   return meant;
 }
@@ -234,28 +234,28 @@ void Parser::Parse(int argc, const char* const* argv) {
       args.push_back(arg.substr(equals + 1));
     }
     bool inlineValue = !args.empty();
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) {
+    const OptionEntry* option = FindOption(name);
+    if (!option) {
       // The word after an option that was meant to take one is its argument,
       // not a value.
       _Options.unknownOption = true;
-      std::vector<const OptionSpec*> meant = MeantOptions(name);
+      std::vector<const OptionEntry*> meant = MeantOptions(name);
       std::string hint;
       for (std::size_t m = 0; m < meant.size(); ++m)
         hint += std::string(m == 0 ? "" : m + 1 == meant.size() ? " or " : ", ") + meant[m]->name;
       Error(TitleUsage,
             "unknown option " + Quote(name) + (hint.empty() ? "; see --help" : "; did you mean " + hint + "?"));
-      bool takesArgument = !meant.empty() && std::all_of(meant.begin(), meant.end(), [](const OptionSpec* m) {
+      bool takesArgument = !meant.empty() && std::all_of(meant.begin(), meant.end(), [](const OptionEntry* m) {
         return m->arity == Arity::One || m->arity == Arity::Two;
       });
       if (takesArgument && !inlineValue && i + 1 < argc && !IsOption(argv[i + 1])) ++i;
       continue;
     }
-    std::size_t wanted = spec->arity == Arity::Two ? 2 : spec->arity == Arity::One ? 1 : 0;
-    if (spec->arity == Arity::None) {
+    std::size_t wanted = option->arity == Arity::Two ? 2 : option->arity == Arity::One ? 1 : 0;
+    if (option->arity == Arity::None) {
       if (inlineValue) Error(TitleUsage, name + " takes no argument");
       args.clear();
-    } else if (spec->arity == Arity::Optional) {
+    } else if (option->arity == Arity::Optional) {
       if (!inlineValue && i + 1 < argc && !IsOption(argv[i + 1])) args.emplace_back(argv[++i]);
     } else {
       while (args.size() < wanted && i + 1 < argc) args.emplace_back(argv[++i]);
@@ -264,7 +264,7 @@ void Parser::Parse(int argc, const char* const* argv) {
         continue;
       }
     }
-    spec->apply(*this, name, args);
+    option->apply(*this, name, args);
   }
 }
 
