@@ -19,30 +19,13 @@
 namespace ZAVFmtUnitsKernels {
 namespace {
 
-// The baseline path: plain loops that the compiler vectorises for the
-// baseline instruction set.
+// The baseline path: the plain loops of the header.
 void FromMKSBaseline(double* values, std::size_t count, double factor, double offset) noexcept {
-  for (std::size_t i = 0; i < count; ++i) {
-    double scaled = factor * values[i];
-    values[i] = scaled + offset;
-  }
+  FromMKSPlain(values, count, factor, offset);
 }
 
-// A division is many times dearer than a multiplication. Where the quotient
-// is exact either way (see ExactReciprocal), the loop takes the cheaper
-// operation, with the same result bit for bit; otherwise it divides.
 void ToMKSBaseline(double* values, std::size_t count, double factor, double offset) noexcept {
-  if (double reciprocal = ExactReciprocal(factor); reciprocal != 0.0) {
-    for (std::size_t i = 0; i < count; ++i) {
-      double shifted = values[i] - offset;
-      values[i] = shifted * reciprocal;
-    }
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    double shifted = values[i] - offset;
-    values[i] = shifted / factor;
-  }
+  ToMKSPlain(values, count, factor, offset);
 }
 
 #if ZAVFMT_UNITS_X86

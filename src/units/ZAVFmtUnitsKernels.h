@@ -40,11 +40,12 @@ inline double ExactReciprocal(double factor) noexcept {
 // -ffp-contract=off as well.)
 constexpr std::size_t kShortArray = 4;
 
+// The plain loops, which the compiler vectorises for the baseline instruction
+// set: the baseline path, and the one for short arrays.
 // values[i] = factor * values[i] + offset (multiplication, then addition).
 // A factor of 1 takes no shortcut: with denormals flushed to zero, 1 * x is
 // not always x.
-inline void FromMKS(double* values, std::size_t count, double factor, double offset) noexcept {
-  if (count >= kShortArray) return FromMKSDispatched(values, count, factor, offset);
+inline void FromMKSPlain(double* values, std::size_t count, double factor, double offset) noexcept {
   for (std::size_t i = 0; i < count; ++i) {
     double scaled = factor * values[i];
     values[i] = scaled + offset;
@@ -52,9 +53,9 @@ inline void FromMKS(double* values, std::size_t count, double factor, double off
 }
 
 // values[i] = (values[i] - offset) / factor (subtraction, then division, or
-// a multiplication by the ExactReciprocal where there is one).
-inline void ToMKS(double* values, std::size_t count, double factor, double offset) noexcept {
-  if (count >= kShortArray) return ToMKSDispatched(values, count, factor, offset);
+// a multiplication by the ExactReciprocal where there is one: a division is
+// many times dearer than a multiplication).
+inline void ToMKSPlain(double* values, std::size_t count, double factor, double offset) noexcept {
   if (double reciprocal = ExactReciprocal(factor); reciprocal != 0.0) {
     for (std::size_t i = 0; i < count; ++i) {
       double shifted = values[i] - offset;
@@ -66,6 +67,16 @@ inline void ToMKS(double* values, std::size_t count, double factor, double offse
     double shifted = values[i] - offset;
     values[i] = shifted / factor;
   }
+}
+
+inline void FromMKS(double* values, std::size_t count, double factor, double offset) noexcept {
+  if (count >= kShortArray) return FromMKSDispatched(values, count, factor, offset);
+  FromMKSPlain(values, count, factor, offset);
+}
+
+inline void ToMKS(double* values, std::size_t count, double factor, double offset) noexcept {
+  if (count >= kShortArray) return ToMKSDispatched(values, count, factor, offset);
+  ToMKSPlain(values, count, factor, offset);
 }
 
 // The paths, for tests and benchmarks.
