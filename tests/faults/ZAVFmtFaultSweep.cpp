@@ -14,10 +14,7 @@
 
 #include "ZAVKnowledgeStandIn.h"
 #include "ZAVStandIn.h"
-
-#ifdef ZAV_SWEEP_OPERATOR_NEW
 #include "ZAVThrowingNew.h"
-#endif
 
 #include <cstring>
 #include <initializer_list>
@@ -40,14 +37,7 @@ namespace {
 
 // Keeps the test's own allocations out of an operator-new fault: they are
 // not the code under test.
-#ifdef ZAV_SWEEP_OPERATOR_NEW
-using Quiet = ZAVFmtTest::PauseFailingNew;
-#else
-struct Quiet {
-  Quiet() noexcept {}  // NOLINT(modernize-use-equals-default): a guard, kept for its scope
-  ~Quiet() {}          // NOLINT(modernize-use-equals-default)
-};
-#endif
+using Quiet = ZAVFmtTest::QuietNew;
 
 template <class Make>
 auto Quietly(Make make) {
@@ -70,7 +60,7 @@ public:
         ZAVStandIn::FailAllocation(nth);
         break;
       case Source::OperatorNew:
-#ifdef ZAV_SWEEP_OPERATOR_NEW
+#ifdef ZAV_THROWING_NEW
         ZAVFmtTest::FailNthNew(nth);
 #endif
         break;
@@ -88,7 +78,7 @@ public:
         ZAVStandIn::FailAllocation(0);
         return ZAVStandIn::AllocationCount() - _Start >= _Nth;
       case Source::OperatorNew:
-#ifdef ZAV_SWEEP_OPERATOR_NEW
+#ifdef ZAV_THROWING_NEW
         return ZAVFmtTest::StopFailingNew();
 #else
         return false;

@@ -4,7 +4,7 @@
 #include "ZAVKnowledgeStandIn.h"
 #include "ZAVStandIn.h"
 
-#ifdef ZAVFUZZ_OPERATOR_NEW
+#ifdef ZAV_THROWING_NEW
 #include "ZAVThrowingNew.h"
 #endif
 
@@ -91,7 +91,7 @@ public:
         ZAVStandIn::FailAllocation(fault.nth);
         break;
       case FaultKind::OperatorNew:
-#ifdef ZAVFUZZ_OPERATOR_NEW
+#ifdef ZAV_THROWING_NEW
         ZAVFmtTest::FailNthNew(fault.nth);
 #endif
         break;
@@ -114,7 +114,7 @@ public:
         ZAVStandIn::FailAllocation(0);
         return ZAVStandIn::AllocationCount() - _Start >= _Fault.nth;
       case FaultKind::OperatorNew:
-#ifdef ZAVFUZZ_OPERATOR_NEW
+#ifdef ZAV_THROWING_NEW
         return ZAVFmtTest::StopFailingNew();
 #else
         return false;
@@ -130,16 +130,6 @@ private:
   Fault _Fault;
   long _Start = 0;
 };
-
-// Keeps a harness's own allocations (its model) out of an operator-new fault.
-#ifdef ZAVFUZZ_OPERATOR_NEW
-using Quiet = ZAVFmtTest::PauseFailingNew;
-#else
-struct Quiet {
-  Quiet() noexcept {}  // NOLINT(modernize-use-equals-default): a guard, kept for its scope
-  ~Quiet() {}          // NOLINT(modernize-use-equals-default)
-};
-#endif
 
 // Aborts with a message when a harness finds the code and its model apart.
 [[noreturn]] inline void Mismatch(const char* what) {
