@@ -150,6 +150,8 @@ ZAVBaseUnknown* Make(Checks& checks, const char* lateType, const GUID& iid) {
 
 // ---- Diagnostic set
 
+// Its changes and its report are the sweep's own bookkeeping: each keeps out
+// of an operator-new fault.
 struct DiagnosticModel {
   std::vector<std::string> loose[3];
   std::vector<std::pair<std::string, std::vector<std::string>>> groups[3];
@@ -159,7 +161,16 @@ struct DiagnosticModel {
     for (const auto& g : groups[level - 1]) n += static_cast<int>(g.second.size());
     return n;
   }
+  void Add(const char* message, int level) {
+    Quiet quiet;
+    loose[level - 1].push_back(message);
+  }
+  void InsertFirst(const char* message, int level) {
+    Quiet quiet;
+    loose[level - 1].insert(loose[level - 1].begin(), message);
+  }
   void Group(const char* message, const char* title, int level) {
+    Quiet quiet;
     auto& list = groups[level - 1];
     auto g = list.begin();
     while (g != list.end() && g->first != title) ++g;
@@ -167,6 +178,7 @@ struct DiagnosticModel {
     g->second.push_back(message);
   }
   std::vector<std::pair<int, std::vector<std::string>>> Report() const {
+    Quiet quiet;
     std::vector<std::pair<int, std::vector<std::string>>> report;
     for (int level = 3; level >= 1; --level)
       if (!loose[level - 1].empty()) {
@@ -191,30 +203,15 @@ void Diagnostics(Checks& checks) {
                          one = Text("grouped one"), two = Text("grouped two"), other = Text("other"),
                          title = Text("Title"), otherTitle = Text("Other");
   DiagnosticModel model;
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(first, 1)))) {
-    Quiet quiet;
-    model.loose[0].push_back("first");
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(one, title, nullptr, 2)))) {
-    Quiet quiet;
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(first, 1)))) model.Add("first", 1);
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(one, title, nullptr, 2))))
     model.Group("grouped one", "Title", 2);
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->InsertDiagnostic(zeroth, 1, 1)))) {
-    Quiet quiet;
-    model.loose[0].insert(model.loose[0].begin(), "zeroth");
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(two, title, nullptr, 2)))) {
-    Quiet quiet;
+  if (SWEEP_RESULT(SWEEP_CALL(set->InsertDiagnostic(zeroth, 1, 1)))) model.InsertFirst("zeroth", 1);
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(two, title, nullptr, 2))))
     model.Group("grouped two", "Title", 2);
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(third, 3)))) {
-    Quiet quiet;
-    model.loose[2].push_back("third");
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(other, otherTitle, nullptr, 3)))) {
-    Quiet quiet;
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(third, 3)))) model.Add("third", 3);
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(other, otherTitle, nullptr, 3))))
     model.Group("other", "Other", 3);
-  }
   for (int level = 1; level <= 3; ++level) SWEEP_CHECK(set->GetDiagnosticCount(level) == model.Count(level));
 
   // Twice: a report that failed leaves the set as it was, so the next one is whole.
@@ -222,11 +219,7 @@ void Diagnostics(Checks& checks) {
     ZAVListValZAVListValZAVUnicodeString entries;
     ZAVRawCollint levels(0);
     const bool whole = SWEEP_RESULT(SWEEP_CALL(set->GetDiagnostics(entries, levels)));
-    std::vector<std::pair<int, std::vector<std::string>>> report;
-    {
-      Quiet quiet;
-      report = model.Report();
-    }
+    const std::vector<std::pair<int, std::vector<std::string>>> report = model.Report();
     SWEEP_CHECK(entries.Size() == levels.Size);
     SWEEP_CHECK(whole ? entries.Size() == static_cast<int>(report.size())
                       : entries.Size() <= static_cast<int>(report.size()));
