@@ -49,50 +49,6 @@ ZAVUnicodeString Text(const char* text) {
   return Quietly([text] { return ZAVUnicodeString(text); });
 }
 
-// One fault, armed for the run and disarmed after it.
-class Fault {
-public:
-  Fault(Source source, int nth) : _Source(source), _Nth(nth) {
-    if (nth <= 0) return;
-    switch (source) {
-      case Source::PlatformAllocator:
-        _Start = ZAVStandIn::AllocationCount();
-        ZAVStandIn::FailAllocation(nth);
-        break;
-      case Source::OperatorNew:
-#ifdef ZAV_THROWING_NEW
-        ZAVFmtTest::FailNthNew(nth);
-#endif
-        break;
-      case Source::Knowledge:
-        _Start = ZAVKnowledgeStandIn::Calls();
-        ZAVKnowledgeStandIn::ThrowOnCall(nth);
-        break;
-    }
-  }
-  // True when the fault was met.
-  bool Disarm() {
-    if (_Nth <= 0) return false;
-    switch (_Source) {
-      case Source::PlatformAllocator:
-        ZAVStandIn::FailAllocation(0);
-        return ZAVStandIn::AllocationCount() - _Start >= _Nth;
-      case Source::OperatorNew:
-#ifdef ZAV_THROWING_NEW
-        return ZAVFmtTest::StopFailingNew();
-#else
-        return false;
-#endif
-      default: ZAVKnowledgeStandIn::ThrowOnCall(0); return ZAVKnowledgeStandIn::Calls() - _Start >= _Nth;
-    }
-  }
-
-private:
-  Source _Source;
-  int _Nth;
-  long _Start = 0;
-};
-
 class Checks {
 public:
   explicit Checks(Run& run) : _Run(run) {}
@@ -506,7 +462,7 @@ Run RunOnce(Source source, int nth) {
     ZAVBaseUnknown* object = new ZAVBaseUnknown;
     ZAVFmtTest::Clear();
 
-    Fault fault(source, nth);
+    InjectedFault fault(source, nth);
     const char* step = "the diagnostic set";
     try {
       Diagnostics(checks);
