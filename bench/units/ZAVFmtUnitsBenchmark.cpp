@@ -185,16 +185,23 @@ const char* const kCached[] = {
     "AREAINRT", "IMPULSE",  "CHARGE",   "VOLTAGE",  "RESISTNC", "CAPACITN", "INDUCTNC",
 };
 
-// Three values a call with range(0) magnitudes cached: every magnitude in
-// turn (inTurn), or always the last one cached.
-void BM_ThreeValues_Converter(benchmark::State& state, bool fromMKS, bool inTurn) {
-  Converter converter("degC");
-  const std::size_t cached = static_cast<std::size_t>(state.range(0));
+// Puts cached magnitudes in the converter's cache, the temperature's last
+// (it has an offset), and returns them in that order.
+std::vector<ZAVUnicodeString> Cache(Converter& converter, std::size_t cached) {
   std::vector<ZAVUnicodeString> magnitudes;
   for (std::size_t i = 0; i + 1 < cached; ++i) magnitudes.emplace_back(kCached[i]);
   magnitudes.emplace_back("TEMPRTRE");
   double factor, offset;
   for (const ZAVUnicodeString& m : magnitudes) converter->GetConversionFactorsFromMKS(m, factor, offset);
+  return magnitudes;
+}
+
+// Three values a call with range(0) magnitudes cached: every magnitude in
+// turn (inTurn), or always the last one cached.
+void BM_ThreeValues_Converter(benchmark::State& state, bool fromMKS, bool inTurn) {
+  Converter converter("degC");
+  const std::size_t cached = static_cast<std::size_t>(state.range(0));
+  const std::vector<ZAVUnicodeString> magnitudes = Cache(converter, cached);
   long calls = ZAVKnowledgeStandIn::Calls();
   std::size_t next = cached - 1;
   Repeat(state, 3, [&](double* v, std::size_t n) {
@@ -212,11 +219,8 @@ void BM_ThreeValues_Converter(benchmark::State& state, bool fromMKS, bool inTurn
 void BM_Factors_Converter(benchmark::State& state, bool inTurn) {
   Converter converter("degC");
   const std::size_t cached = static_cast<std::size_t>(state.range(0));
-  std::vector<ZAVUnicodeString> magnitudes;
-  for (std::size_t i = 0; i + 1 < cached; ++i) magnitudes.emplace_back(kCached[i]);
-  magnitudes.emplace_back("TEMPRTRE");
+  const std::vector<ZAVUnicodeString> magnitudes = Cache(converter, cached);
   double factor, offset;
-  for (const ZAVUnicodeString& m : magnitudes) converter->GetConversionFactorsFromMKS(m, factor, offset);
   std::size_t next = cached - 1;
   for (auto _ : state) {
     if (inTurn && ++next == cached) next = 0;

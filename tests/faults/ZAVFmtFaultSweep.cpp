@@ -14,10 +14,7 @@
 
 #include "ZAVKnowledgeStandIn.h"
 #include "ZAVStandIn.h"
-
-#ifdef ZAV_SWEEP_OPERATOR_NEW
 #include "ZAVThrowingNew.h"
-#endif
 
 #include <cstring>
 #include <initializer_list>
@@ -40,14 +37,7 @@ namespace {
 
 // Keeps the test's own allocations out of an operator-new fault: they are
 // not the code under test.
-#ifdef ZAV_SWEEP_OPERATOR_NEW
-using Quiet = ZAVFmtTest::PauseFailingNew;
-#else
-struct Quiet {
-  Quiet() noexcept {}  // NOLINT(modernize-use-equals-default): a guard, kept for its scope
-  ~Quiet() {}          // NOLINT(modernize-use-equals-default)
-};
-#endif
+using Quiet = ZAVFmtTest::QuietNew;
 
 template <class Make>
 auto Quietly(Make make) {
@@ -58,50 +48,6 @@ auto Quietly(Make make) {
 ZAVUnicodeString Text(const char* text) {
   return Quietly([text] { return ZAVUnicodeString(text); });
 }
-
-// One fault, armed for the run and disarmed after it.
-class Fault {
-public:
-  Fault(Source source, int nth) : _Source(source), _Nth(nth) {
-    if (nth <= 0) return;
-    switch (source) {
-      case Source::PlatformAllocator:
-        _Start = ZAVStandIn::AllocationCount();
-        ZAVStandIn::FailAllocation(nth);
-        break;
-      case Source::OperatorNew:
-#ifdef ZAV_SWEEP_OPERATOR_NEW
-        ZAVFmtTest::FailNthNew(nth);
-#endif
-        break;
-      case Source::Knowledge:
-        _Start = ZAVKnowledgeStandIn::Calls();
-        ZAVKnowledgeStandIn::ThrowOnCall(nth);
-        break;
-    }
-  }
-  // True when the fault was met.
-  bool Disarm() {
-    if (_Nth <= 0) return false;
-    switch (_Source) {
-      case Source::PlatformAllocator:
-        ZAVStandIn::FailAllocation(0);
-        return ZAVStandIn::AllocationCount() - _Start >= _Nth;
-      case Source::OperatorNew:
-#ifdef ZAV_SWEEP_OPERATOR_NEW
-        return ZAVFmtTest::StopFailingNew();
-#else
-        return false;
-#endif
-      default: ZAVKnowledgeStandIn::ThrowOnCall(0); return ZAVKnowledgeStandIn::Calls() - _Start >= _Nth;
-    }
-  }
-
-private:
-  Source _Source;
-  int _Nth;
-  long _Start = 0;
-};
 
 class Checks {
 public:
@@ -160,6 +106,8 @@ ZAVBaseUnknown* Make(Checks& checks, const char* lateType, const GUID& iid) {
 
 // ---- Diagnostic set
 
+// Its changes and its report are the sweep's own bookkeeping: each keeps out
+// of an operator-new fault.
 struct DiagnosticModel {
   std::vector<std::string> loose[3];
   std::vector<std::pair<std::string, std::vector<std::string>>> groups[3];
@@ -169,7 +117,16 @@ struct DiagnosticModel {
     for (const auto& g : groups[level - 1]) n += static_cast<int>(g.second.size());
     return n;
   }
+  void Add(const char* message, int level) {
+    Quiet quiet;
+    loose[level - 1].push_back(message);
+  }
+  void InsertFirst(const char* message, int level) {
+    Quiet quiet;
+    loose[level - 1].insert(loose[level - 1].begin(), message);
+  }
   void Group(const char* message, const char* title, int level) {
+    Quiet quiet;
     auto& list = groups[level - 1];
     auto g = list.begin();
     while (g != list.end() && g->first != title) ++g;
@@ -177,6 +134,7 @@ struct DiagnosticModel {
     g->second.push_back(message);
   }
   std::vector<std::pair<int, std::vector<std::string>>> Report() const {
+    Quiet quiet;
     std::vector<std::pair<int, std::vector<std::string>>> report;
     for (int level = 3; level >= 1; --level)
       if (!loose[level - 1].empty()) {
@@ -201,30 +159,15 @@ void Diagnostics(Checks& checks) {
                          one = Text("grouped one"), two = Text("grouped two"), other = Text("other"),
                          title = Text("Title"), otherTitle = Text("Other");
   DiagnosticModel model;
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(first, 1)))) {
-    Quiet quiet;
-    model.loose[0].push_back("first");
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(one, title, nullptr, 2)))) {
-    Quiet quiet;
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(first, 1)))) model.Add("first", 1);
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(one, title, nullptr, 2))))
     model.Group("grouped one", "Title", 2);
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->InsertDiagnostic(zeroth, 1, 1)))) {
-    Quiet quiet;
-    model.loose[0].insert(model.loose[0].begin(), "zeroth");
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(two, title, nullptr, 2)))) {
-    Quiet quiet;
+  if (SWEEP_RESULT(SWEEP_CALL(set->InsertDiagnostic(zeroth, 1, 1)))) model.InsertFirst("zeroth", 1);
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(two, title, nullptr, 2))))
     model.Group("grouped two", "Title", 2);
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(third, 3)))) {
-    Quiet quiet;
-    model.loose[2].push_back("third");
-  }
-  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(other, otherTitle, nullptr, 3)))) {
-    Quiet quiet;
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddDiagnostic(third, 3)))) model.Add("third", 3);
+  if (SWEEP_RESULT(SWEEP_CALL(set->AddGroupedDiagnostic(other, otherTitle, nullptr, 3))))
     model.Group("other", "Other", 3);
-  }
   for (int level = 1; level <= 3; ++level) SWEEP_CHECK(set->GetDiagnosticCount(level) == model.Count(level));
 
   // Twice: a report that failed leaves the set as it was, so the next one is whole.
@@ -232,11 +175,7 @@ void Diagnostics(Checks& checks) {
     ZAVListValZAVListValZAVUnicodeString entries;
     ZAVRawCollint levels(0);
     const bool whole = SWEEP_RESULT(SWEEP_CALL(set->GetDiagnostics(entries, levels)));
-    std::vector<std::pair<int, std::vector<std::string>>> report;
-    {
-      Quiet quiet;
-      report = model.Report();
-    }
+    const std::vector<std::pair<int, std::vector<std::string>>> report = model.Report();
     SWEEP_CHECK(entries.Size() == levels.Size);
     SWEEP_CHECK(whole ? entries.Size() == static_cast<int>(report.size())
                       : entries.Size() <= static_cast<int>(report.size()));
@@ -523,7 +462,7 @@ Run RunOnce(Source source, int nth) {
     ZAVBaseUnknown* object = new ZAVBaseUnknown;
     ZAVFmtTest::Clear();
 
-    Fault fault(source, nth);
+    InjectedFault fault(source, nth);
     const char* step = "the diagnostic set";
     try {
       Diagnostics(checks);

@@ -6,16 +6,16 @@
 // allowed.
 #pragma once
 
+#include "ZAVInjectedFault.h"
+
 #include <string>
 #include <vector>
 
 namespace ZAVFmtTest::Sweep {
 
-enum class Source {
-  PlatformAllocator,  // ZAVStandIn::FailAllocation: the platform's allocator yields null
-  OperatorNew,        // the global operator new throws std::bad_alloc (Linux only)
-  Knowledge,          // ZAVKnowledgeStandIn::ThrowOnCall: the knowledge layer throws
-};
+// Operator new is a source only where the sweep is built with its
+// replacement (Linux).
+using Source = FaultSource;
 
 const char* Name(Source source);
 

@@ -31,7 +31,7 @@ constexpr int MaxPoints = 5000;
 // Points that found a fault before a sweep stops: the first tell enough.
 constexpr int MaxFound = 5;
 
-#ifdef ZAV_SWEEP_OPERATOR_NEW
+#ifdef ZAV_THROWING_NEW
 const Source Sources[] = {Source::OperatorNew};
 #else
 const Source Sources[] = {Source::PlatformAllocator, Source::Knowledge};

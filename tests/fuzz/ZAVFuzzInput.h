@@ -1,12 +1,7 @@
 // Reads typed values off a fuzzer's bytes; past the end every read gives 0.
 #pragma once
 
-#include "ZAVKnowledgeStandIn.h"
-#include "ZAVStandIn.h"
-
-#ifdef ZAVFUZZ_OPERATOR_NEW
-#include "ZAVThrowingNew.h"
-#endif
+#include "ZAVInjectedFault.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,14 +44,13 @@ private:
   std::size_t _Pos = 0;
 };
 
-// A fault that the input schedules for the next operation: the platform's
-// allocator yielding null, the global operator new throwing std::bad_alloc
-// (where the harness replaces it: Linux), or a call into the knowledge layer
-// throwing, at the nth such event from the arming on.
-enum class FaultKind { None, PlatformAllocator, OperatorNew, Knowledge };
+// A fault that the input schedules for the next operation (the global
+// operator new is a source only where the harness replaces it: Linux), at the
+// nth such event from the arming on; nth 0 for none.
+using FaultKind = ZAVFmtTest::FaultSource;
 
 struct Fault {
-  FaultKind kind = FaultKind::None;
+  FaultKind kind = FaultKind::PlatformAllocator;
   int nth = 0;
 };
 
@@ -82,64 +76,10 @@ constexpr unsigned Kinds(FaultKind a, FaultKind b, FaultKind c) { return Kinds(a
 
 // Arms a fault for its lifetime, or until Disarm, which tells whether the
 // fault was met.
-class ArmedFault {
+class ArmedFault : public ZAVFmtTest::InjectedFault {
 public:
-  explicit ArmedFault(Fault fault) : _Fault(fault) {
-    switch (fault.kind) {
-      case FaultKind::PlatformAllocator:
-        _Start = ZAVStandIn::AllocationCount();
-        ZAVStandIn::FailAllocation(fault.nth);
-        break;
-      case FaultKind::OperatorNew:
-#ifdef ZAVFUZZ_OPERATOR_NEW
-        ZAVFmtTest::FailNthNew(fault.nth);
-#endif
-        break;
-      case FaultKind::Knowledge:
-        _Start = ZAVKnowledgeStandIn::Calls();
-        ZAVKnowledgeStandIn::ThrowOnCall(fault.nth);
-        break;
-      default: break;
-    }
-  }
-  ~ArmedFault() { Disarm(); }
-  ArmedFault(const ArmedFault&) = delete;
-  ArmedFault& operator=(const ArmedFault&) = delete;
-
-  bool Disarm() {
-    const FaultKind kind = _Fault.kind;
-    _Fault.kind = FaultKind::None;
-    switch (kind) {
-      case FaultKind::PlatformAllocator:
-        ZAVStandIn::FailAllocation(0);
-        return ZAVStandIn::AllocationCount() - _Start >= _Fault.nth;
-      case FaultKind::OperatorNew:
-#ifdef ZAVFUZZ_OPERATOR_NEW
-        return ZAVFmtTest::StopFailingNew();
-#else
-        return false;
-#endif
-      case FaultKind::Knowledge:
-        ZAVKnowledgeStandIn::ThrowOnCall(0);
-        return ZAVKnowledgeStandIn::Calls() - _Start >= _Fault.nth;
-      default: return false;
-    }
-  }
-
-private:
-  Fault _Fault;
-  long _Start = 0;
+  explicit ArmedFault(Fault fault) : InjectedFault(fault.kind, fault.nth) {}
 };
-
-// Keeps a harness's own allocations (its model) out of an operator-new fault.
-#ifdef ZAVFUZZ_OPERATOR_NEW
-using Quiet = ZAVFmtTest::PauseFailingNew;
-#else
-struct Quiet {
-  Quiet() noexcept {}  // NOLINT(modernize-use-equals-default): a guard, kept for its scope
-  ~Quiet() {}          // NOLINT(modernize-use-equals-default)
-};
-#endif
 
 // Aborts with a message when a harness finds the code and its model apart.
 [[noreturn]] inline void Mismatch(const char* what) {

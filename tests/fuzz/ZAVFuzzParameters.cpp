@@ -258,33 +258,38 @@ void GetListOp(ZAVIFmtParameterSet* set, Model& model, int kind, zavfuzz::Input&
   auto check = [&](HRESULT got, bool hit, bool asStored, bool empty) {
     ZAVFUZZ_CHECK((got == expected && asStored) || (hit && got == E_FAIL && empty));
   };
+  // Each read is disarmed before its check, which is the harness's own work.
   switch (kind) {
     case Integer: {
       ZAVRawCollint out = ToList(before.ints);
       zavfuzz::ArmedFault armed(fault);
       const HRESULT got = set->GetIntegerValues(n, out);
-      check(got, armed.Disarm(), Equal(out, after.ints), out.Size == 0);
+      const bool hit = armed.Disarm();
+      check(got, hit, Equal(out, after.ints), out.Size == 0);
       break;
     }
     case Real: {
       ZAVRawColldouble out = ToList(before.reals);
       zavfuzz::ArmedFault armed(fault);
       const HRESULT got = set->GetRealValues(n, out);
-      check(got, armed.Disarm(), Equal(out, after.reals), out.Size == 0);
+      const bool hit = armed.Disarm();
+      check(got, hit, Equal(out, after.reals), out.Size == 0);
       break;
     }
     case String: {
       ZAVListValZAVUnicodeString out = ToList(before.strings);
       zavfuzz::ArmedFault armed(fault);
       const HRESULT got = set->GetStringValues(n, out);
-      check(got, armed.Disarm(), Equal(out, after.strings), out.Size() == 0);
+      const bool hit = armed.Disarm();
+      check(got, hit, Equal(out, after.strings), out.Size() == 0);
       break;
     }
     default: {
       ZAVListValZAVBaseUnknown_var out = ToList(before.objects);
       zavfuzz::ArmedFault armed(fault);
       const HRESULT got = set->GetObjectValues(n, out);
-      check(got, armed.Disarm(), Equal(out, after.objects), out.Size() == 0);
+      const bool hit = armed.Disarm();
+      check(got, hit, Equal(out, after.objects), out.Size() == 0);
     }
   }
 }

@@ -7,7 +7,8 @@
 namespace ZAVFmtTest {
 
 // A new component of lateType, asked for its interface iid; the handle holds
-// its only reference, or nothing when the creation failed.
+// its only reference, or nothing when the creation failed. An exception from
+// Instantiate passes on, with nothing made or held.
 template <class Handle>
 Handle NewComponent(const char* lateType, const GUID& iid) {
   ZAVBaseUnknown* created = ZAVFmtInstantiate::Instantiate(lateType, iid);

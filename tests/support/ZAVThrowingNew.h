@@ -22,6 +22,18 @@ public:
   PauseFailingNew& operator=(const PauseFailingNew&) = delete;
 };
 
+// PauseFailingNew where the executable is built with this replacement (the
+// build defines ZAV_THROWING_NEW there), nothing elsewhere: for code built
+// both ways, such as the fault sweep.
+#ifdef ZAV_THROWING_NEW
+using QuietNew = PauseFailingNew;
+#else
+struct QuietNew {
+  QuietNew() noexcept {}  // NOLINT(modernize-use-equals-default): a guard, kept for its scope
+  ~QuietNew() {}          // NOLINT(modernize-use-equals-default)
+};
+#endif
+
 // Calls operation with the 1st, 2nd, ... allocation failing in turn, and
 // check(result, failed) after each call, until a call makes no allocation that
 // fails. Returns the number of failing calls made.
