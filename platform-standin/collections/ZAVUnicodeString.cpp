@@ -17,6 +17,22 @@ void CheckLength(const char* operation, std::size_t length) {
   if (length > limit) throw ZAVLengthError(operation, length, limit);
 }
 
+// count, or 0 for a negative count, once CheckLength has let it through.
+std::size_t Checked(const char* operation, int count) {
+  const std::size_t length = count > 0 ? static_cast<std::size_t>(count) : 0;
+  CheckLength(operation, length);
+  return length;
+}
+
+// The count characters from pos of a string of size code units: pos from 0
+// to size, and pos + count not past the end (endOperation names that check).
+void CheckSpan(const char* operation, const char* endOperation, int pos, int count, std::size_t size) {
+  const long long length = static_cast<long long>(size);
+  if (pos < 0 || pos > length) throw ZAVPositionError(operation, pos, length);
+  if (count < 0 || pos + static_cast<long long>(count) > length)
+    throw ZAVPositionError(endOperation, pos + static_cast<long long>(count), length);
+}
+
 // Length of the well-formed UTF-8 sequence at s (n bytes left) and its code
 // point, or 0 when the first byte does not start one.
 int DecodeOne(const unsigned char* s, std::size_t n, char32_t& cp) {
@@ -83,14 +99,6 @@ void AppendUTF8(std::u16string& out, const char* text) {
 
 ZAVUnicodeString::ZAVUnicodeString(const char* text) { AppendUTF8(_Units, text); }
 
-namespace {
-std::size_t Checked(const char* operation, int count) {
-  const std::size_t length = count > 0 ? static_cast<std::size_t>(count) : 0;
-  CheckLength(operation, length);
-  return length;
-}
-}  // namespace
-
 ZAVUnicodeString::ZAVUnicodeString(const ZAVUnicodeChar& c, int count)
     : _Units(Checked("ZAVUnicodeString(ZAVUnicodeChar, int)", count), static_cast<char16_t>(c.ConvertToUC2Bytes())) {}
 
@@ -127,10 +135,7 @@ ZAVUnicodeChar ZAVUnicodeString::operator[](std::size_t pos) const {
 }
 
 void ZAVUnicodeString::Remove(int pos, int count) {
-  long long size = static_cast<long long>(_Units.size());
-  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Remove", pos, size);
-  if (count < 0 || pos + static_cast<long long>(count) > size)
-    throw ZAVPositionError("ZAVUnicodeString::Remove (end)", pos + static_cast<long long>(count), size);
+  CheckSpan("ZAVUnicodeString::Remove", "ZAVUnicodeString::Remove (end)", pos, count, _Units.size());
   _Units.erase(static_cast<std::size_t>(pos), static_cast<std::size_t>(count));
 }
 
@@ -142,10 +147,7 @@ void ZAVUnicodeString::Insert(int pos, const ZAVUnicodeString& s) {
 }
 
 void ZAVUnicodeString::Replace(int pos, int count, const ZAVUnicodeString& s) {
-  long long size = static_cast<long long>(_Units.size());
-  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Replace", pos, size);
-  if (count < 0 || pos + static_cast<long long>(count) > size)
-    throw ZAVPositionError("ZAVUnicodeString::Replace (end)", pos + static_cast<long long>(count), size);
+  CheckSpan("ZAVUnicodeString::Replace", "ZAVUnicodeString::Replace (end)", pos, count, _Units.size());
   CheckLength("ZAVUnicodeString::Replace", _Units.size() - static_cast<std::size_t>(count) + s._Units.size());
   _Units.replace(static_cast<std::size_t>(pos), static_cast<std::size_t>(count), s._Units);
 }

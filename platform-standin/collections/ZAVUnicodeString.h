@@ -3,6 +3,8 @@
 // ZAVPositionError. A string holds at most MaxLength code units, so that its
 // length always fits GetLengthInChar's int: an operation that would make a
 // longer one throws ZAVLengthError, before it allocates or changes anything.
+// When memory runs out an operation throws std::bad_alloc, and a string that
+// it was changing is left as it was.
 #pragma once
 
 #include "ZAVPlatformExport.h"

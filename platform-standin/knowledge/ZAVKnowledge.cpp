@@ -151,7 +151,7 @@ public:
   }
   ZAVIMagnitude_var GetMagnitude(int position) const override {
     Enter();
-    return At(_MagnitudeOrder, position);
+    return At("ZAVIParmDictionary::GetMagnitude", _MagnitudeOrder, position);
   }
   int GetUnitCount() const override {
     Enter();
@@ -159,7 +159,7 @@ public:
   }
   ZAVIUnit_var GetUnit(int position) const override {
     Enter();
-    return At(_UnitOrder, position);
+    return At("ZAVIParmDictionary::GetUnit", _UnitOrder, position);
   }
 
   bool IsFrozen() const noexcept { return _Frozen; }
@@ -193,9 +193,9 @@ public:
 
 private:
   template <class Var>
-  static Var At(const std::vector<Var>& order, int position) {
+  static Var At(const char* operation, const std::vector<Var>& order, int position) {
     if (position < 1 || static_cast<std::size_t>(position) > order.size())
-      throw ZAVPositionError("ZAVIParmDictionary::Get", position, static_cast<long long>(order.size()));
+      throw ZAVPositionError(operation, position, static_cast<long long>(order.size()));
     return order[static_cast<std::size_t>(position) - 1];
   }
   // Into the map and the order both, or, when an allocation fails, neither.

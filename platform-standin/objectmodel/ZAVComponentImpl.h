@@ -83,6 +83,9 @@ inline ZAVMetaClass* ImplementationMetaObject(ZAVMetaClass*& cache, ZAVMetaClass
 // - the overrides of GetMetaObject, IsA (the metaclass's name) and IsAKindOf,
 //   none of which reads the object's state;
 // - the private cache _MetaObject, null until the metaclass is made.
+// MetaObject, and every member above that calls it (all but Create), throws
+// what making the metaclass throws (std::bad_alloc when memory runs out); the
+// cache then stays null, and the next call tries again.
 #define ZAV_DECLARE_COMPONENT(CLASS)                                             \
 public:                                                                          \
   static ZAVBaseUnknown* Create();                                               \

@@ -71,14 +71,26 @@ ZAVDictionary* ZAVDictionary::Install(ZAVDictionary* d) {
   return previous ? previous : &ProcessDictionary();
 }
 
+namespace {
+
+// Makes room for one more element, so that the push_back after it cannot
+// fail. The room grows geometrically, as push_back's own would: a reserve of
+// size() + 1 would reallocate at every registration.
+template <class T>
+void ReserveOneMore(std::vector<T>& v) {
+  if (v.size() == v.capacity()) v.reserve(v.empty() ? 8 : 2 * v.size());
+}
+
+}  // namespace
+
 // Each registration is made whole or not at all: room for the log's record
 // and for the entry is made first, so that memory running out leaves the
 // dictionary as it was.
 bool ZAVDictionary::AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA,
                                       ZAVCreateFunction tie, int value) {
   std::lock_guard<std::mutex> lock(_Impl->mutex);
-  _Impl->log.reserve(_Impl->log.size() + 1);
-  _Impl->interfaces.reserve(_Impl->interfaces.size() + 1);
+  ReserveOneMore(_Impl->log);
+  ReserveOneMore(_Impl->interfaces);
   _Impl->log.push_back({ZAVRegistration::ClassInterface, impl, itf, createBOA, tie, value, nullptr, {}, nullptr});
   bool replaced = false;
   for (Impl::ClassInterface& entry : _Impl->interfaces)
@@ -92,8 +104,8 @@ bool ZAVDictionary::AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAV
 
 bool ZAVDictionary::AddIdentifier(const GUID& iid, ZAVMetaClass* itf) {
   std::lock_guard<std::mutex> lock(_Impl->mutex);
-  _Impl->log.reserve(_Impl->log.size() + 1);
-  _Impl->identifiers.reserve(_Impl->identifiers.size() + 1);
+  ReserveOneMore(_Impl->log);
+  ReserveOneMore(_Impl->identifiers);
   _Impl->log.push_back({ZAVRegistration::Identifier, nullptr, itf, nullptr, nullptr, 0, &iid, {}, nullptr});
   for (auto& entry : _Impl->identifiers)
     if (entry.first == iid) {
@@ -108,7 +120,7 @@ char ZAVDictionary::AddLateType(const char* lateType, ZAVCreateFunction create) 
   std::lock_guard<std::mutex> lock(_Impl->mutex);
   ZAVRegistration record{ZAVRegistration::LateType, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
                          lateType ? lateType : "",  create};
-  _Impl->log.reserve(_Impl->log.size() + 1);
+  ReserveOneMore(_Impl->log);
   if (lateType) _Impl->lateTypes[record.lateType] = create;  // the last step that may fail
   _Impl->log.push_back(std::move(record));
   return _Impl->answer ? 1 : 0;

@@ -40,7 +40,7 @@ bool RunEntry(ZAVOMRegistrationFunction entry) noexcept {
 }  // namespace
 
 ZAVOMModule::ZAVOMModule(const ZAVOMModuleInfo& info)
-    : _Info(info), _Next(info.start && info.end ? info.start + 1 : nullptr), _Registrations(0), _Registered(false) {
+    : _Info(info), _Next(info.start && info.end ? info.start + 1 : info.end), _Registrations(0), _Registered(false) {
   {
     std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
     Modules().push_back(this);
@@ -63,13 +63,13 @@ void ZAVOMModule::RunPendingRegistrations() {
     // module here until the next consultation, and the module counts as
     // registered only once its table has run through.
     const ZAVOMModuleInfo& info = module->_Info;
-    for (; module->_Next && module->_Next < info.end; ++module->_Next) {
+    for (; module->_Next < info.end; ++module->_Next) {
       ZAVOMRegistrationFunction entry = *module->_Next;
       if (!entry) continue;
       if (!RunEntry(entry)) break;
       ++module->_Registrations;
     }
-    if (module->_Next && module->_Next < info.end) continue;
+    if (module->_Next < info.end) continue;
     module->_Registered = true;
     pending.fetch_sub(1, std::memory_order_release);
   }

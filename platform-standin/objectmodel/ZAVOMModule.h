@@ -55,7 +55,7 @@ public:
 
 private:
   ZAVOMModuleInfo _Info;
-  ZAVOMRegistrationFunction const* _Next;  // the first entry not yet run; null without a table
+  ZAVOMRegistrationFunction const* _Next;  // the first entry not yet run; the end when none is left
   int _Registrations;
   bool _Registered;
 };

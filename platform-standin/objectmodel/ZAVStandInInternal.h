@@ -2,7 +2,9 @@
 // not for use outside it, and not installed.
 #pragma once
 
-#include "ZAVKnowledge.h"
+#include "ZAVPlatformExport.h"
+
+class ZAVIParmDictionary;
 
 namespace ZAVStandIn {
 namespace internal {

@@ -69,7 +69,8 @@ private:
 };
 
 // Installs a dictionary of its own for its lifetime (an empty one by default),
-// then puts the previous one back.
+// then puts the previous one back. When memory runs out the constructor
+// throws std::bad_alloc, having installed nothing.
 class ZAVPLATFORM_TESTING_API ZAVScopedDictionary {
 public:
   ZAVScopedDictionary();

@@ -40,7 +40,7 @@ ZAVPLATFORM_API ZAVIParmDictionary_var NewDictionary();
 // ten exponents, or is null for a magnitude without dimension. Throws
 // std::invalid_argument for a name already there, a null name or dictionary,
 // or a dictionary not made by NewDictionary. An allocation that fails throws
-// std::bad_alloc.
+// std::bad_alloc and leaves the dictionary as it was.
 ZAVPLATFORM_API void AddMagnitude(const ZAVIParmDictionary_var& dictionary, const char* name, const int* exponents);
 // Adds a unit: value = factor * MKS value + offset. magnitude names one that
 // the dictionary already holds, or is null for a unit of no magnitude.

@@ -74,7 +74,9 @@ ZAVPLATFORM_API int GuardWaiters();
 // fct_InitMetaObjectItfEpilog before it completes the metaclass, and by
 // fct_RetrieveMetaObject once it has the metaclass, before it returns it; with
 // the call and the class name (null stops it). It may block, to hold that
-// thread there while another thread asks for the same metaclass.
+// thread there while another thread asks for the same metaclass. What the
+// hook throws leaves the call that ran it: the epilogue's metaclass then stays
+// incomplete, and the retrieved one stays made, but neither call is recorded.
 ZAVPLATFORM_API void SetMetaCreationHook(void (*hook)(MetaCall::Function function, const char* name));
 
 // Called with every module record at the end of its construction, that is
