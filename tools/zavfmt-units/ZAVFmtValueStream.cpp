@@ -64,13 +64,6 @@ bool IsComment(const char* p, const char* end) {
   return *p == '#' || *p == '$' || (*p == '*' && p + 1 < end && p[1] == '*');
 }
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
 std::string Lines(long long n) { return n == 1 ? "1 line" : std::to_string(n) + " lines"; }
 
 class Stream {
@@ -729,6 +722,19 @@ std::string Shown(std::string_view text) {
 }
 
 std::string Quote(std::string_view text) { return "\"" + Shown(text) + "\""; }
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
 
 StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const Conversion& conversion, const StreamLayout& layout,
                             ZAVIFmtDiagnosticSet& diagnostics) {

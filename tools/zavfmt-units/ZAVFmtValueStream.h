@@ -72,6 +72,10 @@ constexpr std::size_t MaxShownChars = 40;
 std::string Shown(std::string_view text);
 // Shown(text) in double quotes.
 std::string Quote(std::string_view text);
+// text with its ASCII letters in upper case: names that match in any case.
+std::string Upper(std::string_view text);
+// The names, separated by ", ".
+std::string Join(const std::vector<std::string>& names);
 
 // The magnitude of each field of a line by position, an empty name for a
 // field that passes unchanged; for the data lines after a keyword line
