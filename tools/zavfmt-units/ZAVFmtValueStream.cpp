@@ -531,14 +531,13 @@ private:
       for (std::size_t i = 0; i < lines; ++i) values += _Pending[i].count;
       o = Room(values * (MaxValueChars + 1) + lines);
       const double* v = _Channels[0].data();
-      int digits = _Layout.digits;
       for (std::size_t i = 0; i < lines; ++i) {
         std::uint32_t count = _Pending[i].count;
         if (count) {
-          o = digits ? FormatValue(o, *v++, digits) : std::to_chars(o, o + MaxValueChars, *v++).ptr;
+          o = FormatValue(o, *v++, _Layout.digits);
           for (std::uint32_t k = 1; k < count; ++k) {
             *o++ = ' ';
-            o = digits ? FormatValue(o, *v++, digits) : std::to_chars(o, o + MaxValueChars, *v++).ptr;
+            o = FormatValue(o, *v++, _Layout.digits);
           }
         }
         *o++ = '\n';
