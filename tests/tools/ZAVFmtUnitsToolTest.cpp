@@ -861,6 +861,27 @@ TEST(UnitsTool, Convert_valueOverflowingInTheConversion_isOutOfRange) {
             "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
             "was written (4 lines read)\nzavfmt-units: 2 errors, 1 note\n");
 
+  // A line with more than one such value is one bad line, named by its
+  // first, in values mode and with columns of two magnitudes alike.
+  Result twice = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, "2\n1e308 -1e308\n1\n");
+  EXPECT_EQ(twice.exitCode, 1);
+  EXPECT_EQ(twice.out, "2000\n");
+  EXPECT_EQ(twice.err,
+            "zavfmt-units: error: value out of range\n"
+            "  standard input, line 2: \"1e308\" converts past the range of a double\n"
+            "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
+            "was written (3 lines read)\nzavfmt-units: 1 error, 1 note\n");
+  Result columns =
+      RunTool({"--system", "mm-t-s", "--columns", "LENGTH,ENERGY,LENGTH"}, "1,2,3\n3, 1e308, -1e308\n4,5,6\n");
+  EXPECT_EQ(columns.exitCode, 1);
+  EXPECT_EQ(columns.out, "1000,2000,3000\n");
+  EXPECT_EQ(columns.err.rfind("zavfmt-units: error: value out of range\n"
+                              "  standard input, line 2: \"1e308\" converts past the range of a double\n"
+                              "zavfmt-units: note: output\n",
+                              0),
+            0u)
+      << columns.err;
+
   // Two sides: past the range in MKS, between them.
   Result between = RunTool({"--from-system", "mm-t-s", "--system", "SI", "--convert", "MASS", "1e306"});
   EXPECT_EQ(between.exitCode, 2);

@@ -407,49 +407,54 @@ private:
     return true;
   }
 
-  // Marks the lines whose values overflowed in the conversion as bad.
+  // Marks the lines whose values overflowed in the conversion as bad, each
+  // with its first such value, in one pass over the lines' values. A line
+  // already bad by its text holds no values.
   void FindOverflows() {
     if (!_Conversion.Converts()) return;
-    for (std::size_t c = 0; c < _Channels.size(); ++c) {
-      const std::vector<double>& values = _Channels[c];
-      const std::vector<double>& inputs = _Inputs[c];
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isfinite(values[i]) || !std::isfinite(inputs[i])) continue;
-        auto [line, token] = Locate(c, i);
+    if (_Columns) {
+      _Cursor.assign(_Channels.size(), 0);
+      std::size_t line = 0;
+      for (std::size_t f = 0; f < _Fields.size(); ++f) {
+        const Field& field = _Fields[f];
+        auto c = static_cast<std::size_t>(field.channel);
+        if (!Overflowed(c, _Cursor[c]++)) continue;
+        while (_Pending[line].firstField + _Pending[line].fieldCount <= f) ++line;
         if (_Pending[line].count == BadLine) continue;
         _Pending[line].count = BadLine;
-        _Problems.push_back({line, TitleOutOfRange, token, true});
+        _Problems.push_back({line, TitleOutOfRange,
+                             std::string_view(field.begin, static_cast<std::size_t>(field.end - field.begin)), true});
       }
+      return;
+    }
+    std::size_t first = 0;  // the line's first value in the channel
+    for (std::size_t line = 0; line < _Pending.size(); ++line) {
+      std::uint32_t count = _Pending[line].count;
+      if (count == BadLine) continue;
+      for (std::uint32_t k = 0; k < count; ++k)
+        if (Overflowed(0, first + k)) {
+          _Pending[line].count = BadLine;
+          _Problems.push_back({line, TitleOutOfRange, Word(_Pending[line], k), true});
+          break;
+        }
+      first += count;
     }
   }
 
-  // The pending line and the text of value i of channel c.
-  std::pair<std::size_t, std::string_view> Locate(std::size_t c, std::size_t i) {
-    std::size_t line = 0;
-    if (_Columns) {
-      std::size_t seen = 0;
-      for (std::size_t f = 0; f < _Fields.size(); ++f) {
-        if (static_cast<std::size_t>(_Fields[f].channel) != c || seen++ != i) continue;
-        while (_Pending[line].firstField + _Pending[line].fieldCount <= f) ++line;
-        return {line, std::string_view(_Fields[f].begin, static_cast<std::size_t>(_Fields[f].end - _Fields[f].begin))};
-      }
-      return {0, {}};
-    }
-    std::size_t before = 0;
-    for (;; ++line) {
-      std::uint32_t n = _Pending[line].count == BadLine ? 0 : _Pending[line].count;
-      if (i < before + n) break;
-      before += n;
-    }
-    // The (i - before)-th word of the line.
-    const char* p = _Pending[line].begin;
-    const char* end = _Pending[line].end;
-    for (std::size_t k = 0;; ++k) {
-      while (p < end && IsBlank(*p)) ++p;
-      const char* tokenEnd = p;
-      while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
-      if (k == i - before) return {line, std::string_view(p, static_cast<std::size_t>(tokenEnd - p))};
-      p = tokenEnd;
+  // True when value i of channel c was finite as read and is not converted.
+  bool Overflowed(std::size_t c, std::size_t i) const {
+    return !std::isfinite(_Channels[c][i]) && std::isfinite(_Inputs[c][i]);
+  }
+
+  // Word k of a line of values mode.
+  static std::string_view Word(const PendingLine& line, std::size_t k) {
+    const char* p = line.begin;
+    for (;; --k) {
+      while (p < line.end && IsBlank(*p)) ++p;
+      const char* wordEnd = p;
+      while (wordEnd < line.end && !IsBlank(*wordEnd)) ++wordEnd;
+      if (k == 0) return {p, static_cast<std::size_t>(wordEnd - p)};
+      p = wordEnd;
     }
   }
 
