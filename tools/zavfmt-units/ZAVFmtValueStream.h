@@ -1,5 +1,7 @@
 // Reading, converting and writing the values of zavfmt-units: lines of
 // numbers in, the same lines with every value converted out, in big blocks.
+// What allocates here throws std::bad_alloc when memory runs out; only
+// Report catches it.
 #pragma once
 
 #include "ZAVFmtUnitsMessages.h"
@@ -132,7 +134,9 @@ struct StreamSummary {
 // MaxReportedProblems each as an error under TitleNotANumber or
 // TitleOutOfRange, then notes of what out holds and of how many more bad
 // lines there were. A failed read or write, or a failed conversion, is
-// reported as an error and ends the run.
+// reported as an error and ends the run. When memory runs out it throws
+// std::bad_alloc, and out then holds whole lines only, some perhaps not yet
+// flushed.
 StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const Conversion& conversion, const StreamLayout& layout,
                             ZAVIFmtDiagnosticSet& diagnostics);
 
