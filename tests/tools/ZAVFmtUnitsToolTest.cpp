@@ -882,6 +882,18 @@ TEST(UnitsTool, Convert_valueOverflowingInTheConversion_isOutOfRange) {
             0u)
       << columns.err;
 
+  // And on a line longer than a block of reading, converted in pieces.
+  std::string longLine = "1\n";
+  for (int i = 0; i < 600000; ++i) longLine += "2 ";
+  Result piece = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, longLine + "1e308 3\n4\n");
+  EXPECT_EQ(piece.exitCode, 1);
+  EXPECT_EQ(piece.out, "1000\n");
+  EXPECT_EQ(piece.err.rfind("zavfmt-units: error: value out of range\n"
+                            "  standard input, line 2: \"1e308\" converts past the range of a double\n",
+                            0),
+            0u)
+      << piece.err;
+
   // Two sides: past the range in MKS, between them.
   Result between = RunTool({"--from-system", "mm-t-s", "--system", "SI", "--convert", "MASS", "1e306"});
   EXPECT_EQ(between.exitCode, 2);

@@ -260,7 +260,7 @@ private:
         }
         if (!good || values.empty()) break;
         if (!ConvertChannels()) return false;
-        if (!OverflowsInValues(values.size(), end)) {
+        if (!PieceConverts(values.size(), end)) {
           good = false;
           break;
         }
@@ -288,14 +288,13 @@ private:
     return true;
   }
 
-  // False, with the problem added, when one of the n values of a piece of a
-  // long line (read at _Starts, the line ending at end) overflowed.
-  bool OverflowsInValues(std::size_t n, const char* end) {
+  // True when none of the n values of a piece of a long line (read at
+  // _Starts, the line ending at end) overflowed; else false, with the
+  // problem added.
+  bool PieceConverts(std::size_t n, const char* end) {
     if (!_Conversion.Converts()) return true;
-    const std::vector<double>& values = _Channels[0];
-    const std::vector<double>& inputs = _Inputs[0];
     for (std::size_t i = 0; i < n; ++i)
-      if (!std::isfinite(values[i]) && std::isfinite(inputs[i])) {
+      if (Overflowed(0, i)) {
         const char* tokenEnd = _Starts[i];
         while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
         _Problems.push_back(
