@@ -862,37 +862,33 @@ TEST(UnitsTool, Convert_valueOverflowingInTheConversion_isOutOfRange) {
             "was written (4 lines read)\nzavfmt-units: 2 errors, 1 note\n");
 
   // A line with more than one such value is one bad line, named by its
-  // first, in values mode and with columns of two magnitudes alike.
-  Result twice = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, "2\n1e308 -1e308\n1\n");
-  EXPECT_EQ(twice.exitCode, 1);
-  EXPECT_EQ(twice.out, "2000\n");
-  EXPECT_EQ(twice.err,
-            "zavfmt-units: error: value out of range\n"
-            "  standard input, line 2: \"1e308\" converts past the range of a double\n"
-            "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
-            "was written (3 lines read)\nzavfmt-units: 1 error, 1 note\n");
-  Result columns =
-      RunTool({"--system", "mm-t-s", "--columns", "LENGTH,ENERGY,LENGTH"}, "1,2,3\n3, 1e308, -1e308\n4,5,6\n");
-  EXPECT_EQ(columns.exitCode, 1);
-  EXPECT_EQ(columns.out, "1000,2000,3000\n");
-  EXPECT_EQ(columns.err.rfind("zavfmt-units: error: value out of range\n"
-                              "  standard input, line 2: \"1e308\" converts past the range of a double\n"
-                              "zavfmt-units: note: output\n",
-                              0),
-            0u)
-      << columns.err;
-
-  // And on a line longer than a block of reading, converted in pieces.
+  // first: in values mode, with columns of two magnitudes, and on a line
+  // longer than a block of reading, converted in pieces.
   std::string longLine = "1\n";
   for (int i = 0; i < 600000; ++i) longLine += "2 ";
-  Result piece = RunTool({"--system", "mm-t-s", "--from-mks", "LENGTH"}, longLine + "1e308 3\n4\n");
-  EXPECT_EQ(piece.exitCode, 1);
-  EXPECT_EQ(piece.out, "1000\n");
-  EXPECT_EQ(piece.err.rfind("zavfmt-units: error: value out of range\n"
-                            "  standard input, line 2: \"1e308\" converts past the range of a double\n",
-                            0),
-            0u)
-      << piece.err;
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"--system", "mm-t-s", "--from-mks", "LENGTH"}, "2\n1e308 -1e308\n1\n", "2000\n"},
+      {{"--system", "mm-t-s", "--columns", "LENGTH,ENERGY,LENGTH"},
+       "1,2,3\n3, 1e308, -1e308\n4,5,6\n",
+       "1000,2000,3000\n"},
+      {{"--system", "mm-t-s", "--from-mks", "LENGTH"}, longLine + "1e308 3\n4\n", "1000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Command(c.args));
+    Result r = RunTool(c.args, c.input);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err,
+              "zavfmt-units: error: value out of range\n"
+              "  standard input, line 2: \"1e308\" converts past the range of a double\n"
+              "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
+              "was written (3 lines read)\nzavfmt-units: 1 error, 1 note\n");
+  }
 
   // Two sides: past the range in MKS, between them.
   Result between = RunTool({"--from-system", "mm-t-s", "--system", "SI", "--convert", "MASS", "1e306"});
