@@ -88,6 +88,28 @@ long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
 
 #else
 
+namespace {
+
+// The program's path and arguments as posix_spawn takes them: pointers into
+// copies this holds.
+class ArgumentVector {
+public:
+  ArgumentVector(const std::filesystem::path& program, const std::vector<std::string>& args)
+      : _Words{program.string()} {
+    _Words.insert(_Words.end(), args.begin(), args.end());
+    for (std::string& w : _Words) _Pointers.push_back(w.data());
+    _Pointers.push_back(nullptr);
+  }
+  const char* Path() const { return _Words[0].c_str(); }
+  char* const* Argv() { return _Pointers.data(); }
+
+private:
+  std::vector<std::string> _Words;
+  std::vector<char*> _Pointers;
+};
+
+}  // namespace
+
 int Run(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
         const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB) {
   if (peakKiB) *peakKiB = -1;
@@ -96,14 +118,10 @@ int Run(const std::filesystem::path& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string path = program.string();
-  std::vector<std::string> copies(args);
-  std::vector<char*> argv{path.data()};
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv(program, args);
   int exitCode = -1;
   pid_t pid;
-  if (posix_spawn(&pid, path.c_str(), &files, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv.Path(), &files, nullptr, argv.Argv(), environ) == 0) {
     int status = 0;
     struct rusage usage {};
     if (wait4(pid, &status, 0, &usage) == pid) {
@@ -190,13 +208,9 @@ std::unique_ptr<Session> Start(const std::filesystem::path& program, const std::
   posix_spawn_file_actions_adddup2(&files, fromChild[1], 1);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&files, fd);
-  std::string path = program.string();
-  std::vector<std::string> copies(args);
-  std::vector<char*> argv{path.data()};
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  ArgumentVector argv(program, args);
   pid_t pid;
-  bool started = posix_spawn(&pid, path.c_str(), &files, nullptr, argv.data(), environ) == 0;
+  bool started = posix_spawn(&pid, argv.Path(), &files, nullptr, argv.Argv(), environ) == 0;
   posix_spawn_file_actions_destroy(&files);
   close(toChild[0]);
   close(fromChild[1]);

@@ -224,6 +224,90 @@ std::vector<std::string> Args(const System& system, std::vector<std::string> res
   return rest;
 }
 
+// The command line, as a trace names it.
+std::string Command(const std::vector<std::string>& args) {
+  std::string command = "zavfmt-units";
+  for (const std::string& a : args) command += " " + a;
+  return command;
+}
+
+// A command that succeeds, and all it writes on standard output.
+struct CommandOutput {
+  std::vector<std::string> args;
+  std::string out;
+};
+
+void ExpectOutputs(const std::vector<CommandOutput>& cases) {
+  for (const CommandOutput& c : cases) {
+    SCOPED_TRACE(Command(c.args));
+    Result r = RunTool(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// A command with bad arguments, and a part of its report.
+struct ArgumentError {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void ExpectArgumentErrors(const std::vector<ArgumentError>& cases) {
+  for (const ArgumentError& e : cases) {
+    SCOPED_TRACE(Command(e.args));
+    Result r = RunTool(e.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
+  }
+}
+
+// The rows of a system's table, by magnitude.
+std::map<std::string, Row> TableRows(const System& system, const char* format) {
+  Result r = RunTool(Args(system, {"--table", "--format", format}));
+  EXPECT_EQ(r.exitCode, 0) << system.name << " " << format << r.err;
+  std::map<std::string, Row> rows;
+  for (Row& row : ParseTable(format, r.out)) rows[row.name] = std::move(row);
+  return rows;
+}
+
+// The unit each magnitude comes out in, in a system: the shortest of the
+// dictionary's units with the derived factor and offset, or, where the
+// dictionary has none, one composed of the base units.
+struct DerivedUnit {
+  const System* system;
+  const char* magnitude;
+  const char* unit;
+  bool composed;                // not a unit of the dictionary
+  const char* named = nullptr;  // the name in the table, when a shorter unit has the same factors
+};
+
+const DerivedUnit kDerivedUnits[] = {
+    {&kSI, "FORCE", "N", false},
+    {&kSI, "PRESSURE", "Pa", false},
+    {&kSI, "TEMPRTRE", "K", false},
+    {&kSI, "COUNT", "count", false},
+    {&kMmTS, "PRESSURE", "MPa", false},  // not N/mm2, as long as it is longer
+    {&kMmTS, "ENERGY", "mJ", false},
+    {&kMmTS, "DENSITY", "t/mm3", false},
+    {&kMmTS, "TEMPRTRE", "degC", false},
+    {&kMmTS, "MOMENT", "N.mm", false},
+    {&kMmTS, "VOLFLOW", "mm^3/s", true},
+    {&kMmTS, "RESISTNC", "mm^2*t/(s^3*A^2)", true},
+    {&kMmKgMs, "FORCE", "kN", false},
+    {&kMmKgMs, "PRESSURE", "GPa", false},
+    {&kMmKgMs, "VELOCITY", "mm/ms", false, "m/s"},
+    {&kInLbfS, "FORCE", "lbf", false},
+    {&kInLbfS, "PRESSURE", "psi", false},
+    {&kInLbfS, "TEMPRTRE", "degF", false},
+    {&kInLbfS, "DENSITY", "lbf.s2/in4", false},
+    {&kInLbfS, "LINDENS", "(lbf.s2/in)/in", true},
+    {&kFtSlugS, "FORCE", "lbf", false},
+    {&kFtSlugS, "PRESSURE", "psf", false},
+    {&kFtSlugS, "TEMPRTRE", "degR", false},
+};
+
 // ---- The table ----
 
 TEST(UnitsTool, Table_mmTS_givesTheFactorsOfTheSystem) {
@@ -259,37 +343,23 @@ TEST(UnitsTool, Table_mmTS_givesTheFactorsOfTheSystem) {
   }
 }
 
-// In each system, a derived magnitude comes out in the unit that the
-// system derives for it.
+// In each system, a derived magnitude has the factor and offset of the unit
+// that the system derives for it.
 TEST(UnitsTool, Table_namedSystems_giveTheirDerivedUnits) {
-  struct Case {
-    const System* system;
-    const char* magnitude;
-    const char* unit;
-  };
-  const Case cases[] = {
-      {&kSI, "FORCE", "N"},        {&kSI, "PRESSURE", "Pa"},       {&kSI, "TEMPRTRE", "K"},
-      {&kMmTS, "PRESSURE", "MPa"}, {&kMmTS, "ENERGY", "mJ"},       {&kMmTS, "DENSITY", "t/mm3"},
-      {&kMmKgMs, "FORCE", "kN"},   {&kMmKgMs, "PRESSURE", "GPa"},  {&kMmKgMs, "VELOCITY", "mm/ms"},
-      {&kInLbfS, "FORCE", "lbf"},  {&kInLbfS, "PRESSURE", "psi"},  {&kInLbfS, "TEMPRTRE", "degF"},
-      {&kFtSlugS, "FORCE", "lbf"}, {&kFtSlugS, "PRESSURE", "psf"}, {&kFtSlugS, "TEMPRTRE", "degR"},
-  };
   ZAVIParmDictionary_var dictionary = GetParmDictionary();
   ASSERT_TRUE(dictionary.Get());
   for (const System* system : kSystems) {
-    Result r = RunTool(Args(*system, {"--table", "--format", "csv"}));
-    ASSERT_EQ(r.exitCode, 0) << system->name << r.err;
-    std::vector<Row> rows = ParseTable("csv", r.out);
-    for (const Case& c : cases) {
-      if (c.system != system) continue;
+    std::map<std::string, Row> rows = TableRows(*system, "csv");
+    for (const DerivedUnit& c : kDerivedUnits) {
+      if (c.system != system || c.composed) continue;
+      SCOPED_TRACE(std::string(system->name) + " " + c.magnitude + " in " + c.unit);
       ZAVIUnit_var unit = dictionary->FindUnit(c.unit);
-      ASSERT_TRUE(unit.Get()) << c.unit;
+      ASSERT_TRUE(unit.Get());
       double factor = unit->ConvertFromMKS(1.0) - unit->ConvertFromMKS(0.0), offset = unit->ConvertFromMKS(0.0);
-      auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& x) { return x.name == c.magnitude; });
-      ASSERT_NE(row, rows.end()) << c.magnitude;
-      EXPECT_NEAR(Number(row->factor), factor, 1e-12 * factor)
-          << system->name << " " << c.magnitude << " in " << c.unit;
-      EXPECT_NEAR(Number(row->offset), offset, 1e-9) << system->name << " " << c.magnitude << " in " << c.unit;
+      auto row = rows.find(c.magnitude);
+      ASSERT_NE(row, rows.end());
+      EXPECT_NEAR(Number(row->second.factor), factor, 1e-12 * factor);
+      EXPECT_NEAR(Number(row->second.offset), offset, 1e-9);
     }
   }
 }
@@ -519,21 +589,11 @@ TEST(UnitsTool, Convert_manyBadLines_areReportedTenThenCounted) {
 
 // A --base replaces the system's unit of the same base.
 TEST(UnitsTool, Convert_baseOverSystem_replacesTheSystemsUnit) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const Case cases[] = {
+  ExpectOutputs({
       {{"--system", "mm-t-s", "--base", "TEMPRTRE=K", "--from-mks", "TEMPRTRE", "300"}, "300\n"},
       {{"--base", "TEMPDIFF=deltaK", "--system", "mm-t-s", "--from-mks", "TEMPRTRE", "300"}, "300\n"},
       {{"--system", "mm-t-s", "--base", "TIME=ms", "--from-mks", "FORCE", "1"}, "1e-06\n"},
-  };
-  for (const Case& c : cases) {
-    Result r = RunTool(c.args);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, c.out) << c.args[3];
-    EXPECT_EQ(r.err, "");
-  }
+  });
 }
 
 // ---- Problems in the arguments ----
@@ -590,9 +650,7 @@ TEST(UnitsTool, Arguments_eachProblem_isReportedAndNothingIsWritten) {
       {{"--no-convert", "1e-400"}, "value out of range", "value 1 of the command line: \"1e-400\""},
   };
   for (const Case& c : cases) {
-    std::string command;
-    for (const std::string& a : c.args) command += " " + a;
-    SCOPED_TRACE("zavfmt-units" + command);
+    SCOPED_TRACE(Command(c.args));
     // Standard input holds values: none of them may come out either.
     Result r = RunTool(c.args, "1 2 3\n");
     EXPECT_EQ(r.exitCode, 2);
@@ -803,6 +861,35 @@ TEST(UnitsTool, Convert_valueOverflowingInTheConversion_isOutOfRange) {
             "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
             "was written (4 lines read)\nzavfmt-units: 2 errors, 1 note\n");
 
+  // A line with more than one such value is one bad line, named by its
+  // first: in values mode, with columns of two magnitudes, and on a line
+  // longer than a block of reading, converted in pieces.
+  std::string longLine = "1\n";
+  for (int i = 0; i < 600000; ++i) longLine += "2 ";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"--system", "mm-t-s", "--from-mks", "LENGTH"}, "2\n1e308 -1e308\n1\n", "2000\n"},
+      {{"--system", "mm-t-s", "--columns", "LENGTH,ENERGY,LENGTH"},
+       "1,2,3\n3, 1e308, -1e308\n4,5,6\n",
+       "1000,2000,3000\n"},
+      {{"--system", "mm-t-s", "--from-mks", "LENGTH"}, longLine + "1e308 3\n4\n", "1000\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Command(c.args));
+    Result r = RunTool(c.args, c.input);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err,
+              "zavfmt-units: error: value out of range\n"
+              "  standard input, line 2: \"1e308\" converts past the range of a double\n"
+              "zavfmt-units: note: output\n  standard output holds the first 1 line; nothing of line 2 or after it "
+              "was written (3 lines read)\nzavfmt-units: 1 error, 1 note\n");
+  }
+
   // Two sides: past the range in MKS, between them.
   Result between = RunTool({"--from-system", "mm-t-s", "--system", "SI", "--convert", "MASS", "1e306"});
   EXPECT_EQ(between.exitCode, 2);
@@ -907,44 +994,25 @@ TEST(UnitsTool, Convert_hugeLine_keepsMemoryASmallMultipleOfTheLine) {
 
 // ---- Unit names, unit to unit, system to system ----
 
-// Each magnitude's unit in the model: the shortest of the dictionary's with
-// the derived factor and offset, or one composed of the base units.
+// Each magnitude's unit in the model, the same in every format.
 TEST(UnitsTool, Table_eachMagnitude_namesItsUnitInTheModel) {
-  struct Case {
-    const char* system;
-    const char* magnitude;
-    const char* unit;
-  };
-  const Case cases[] = {
-      {"mm-t-s", "PRESSURE", "MPa"},  // not N/mm2, as long as it is longer
-      {"mm-t-s", "DENSITY", "t/mm3"},
-      {"mm-t-s", "ENERGY", "mJ"},
-      {"mm-t-s", "TEMPRTRE", "degC"},
-      {"mm-t-s", "MOMENT", "N.mm"},
-      {"mm-t-s", "VOLFLOW", "mm^3/s"},  // none in the dictionary: composed
-      {"mm-t-s", "RESISTNC", "mm^2*t/(s^3*A^2)"},
-      {"mm-kg-ms", "PRESSURE", "GPa"},
-      {"mm-kg-ms", "FORCE", "kN"},
-      {"in-lbf-s", "PRESSURE", "psi"},
-      {"in-lbf-s", "DENSITY", "lbf.s2/in4"},
-      {"in-lbf-s", "LINDENS", "(lbf.s2/in)/in"},
-      {"SI", "FORCE", "N"},
-      {"SI", "COUNT", "count"},
-  };
+  ZAVIParmDictionary_var dictionary = GetParmDictionary();
+  ASSERT_TRUE(dictionary.Get());
   std::map<std::string, std::map<std::string, Row>> tables;
-  for (const char* system : {"SI", "mm-t-s", "mm-kg-ms", "in-lbf-s"})
-    for (const char* format : {"text", "csv", "json"}) {
-      Result r = RunTool({"--system", system, "--table", "--format", format});
-      ASSERT_EQ(r.exitCode, 0) << r.err;
-      std::map<std::string, Row> rows;
-      for (const Row& row : ParseTable(format, r.out)) rows[row.name] = row;
-      if (std::string(format) != "text") {
-        EXPECT_EQ(rows.size(), tables[system].size()) << system << " " << format;
-        for (const auto& [name, row] : rows) EXPECT_EQ(row.unit, tables[system][name].unit) << name << " " << format;
-      }
-      if (std::string(format) == "text") tables[system] = rows;
+  for (const System* system : kSystems) {
+    std::map<std::string, Row>& text = tables[system->name];
+    text = TableRows(*system, "text");
+    for (const char* format : {"csv", "json"}) {
+      std::map<std::string, Row> rows = TableRows(*system, format);
+      EXPECT_EQ(rows.size(), text.size()) << system->name << " " << format;
+      for (const auto& [name, row] : rows) EXPECT_EQ(row.unit, text[name].unit) << name << " " << format;
     }
-  for (const Case& c : cases) EXPECT_EQ(tables[c.system][c.magnitude].unit, c.unit) << c.system << " " << c.magnitude;
+  }
+  for (const DerivedUnit& c : kDerivedUnits) {
+    EXPECT_EQ(tables[c.system->name][c.magnitude].unit, c.named ? c.named : c.unit)
+        << c.system->name << " " << c.magnitude;
+    EXPECT_EQ(dictionary->FindUnit(c.unit).Get() == nullptr, c.composed) << c.unit;
+  }
 }
 
 TEST(UnitsTool, ListUnits_ofAMagnitudeOrAll_givesTheirFactorsAndOffsets) {
@@ -1015,26 +1083,15 @@ TEST(UnitsTool, Unit_fromUnitToUnit_convertsValuesOfOneMagnitude) {
 }
 
 TEST(UnitsTool, Convert_fromSideToSide_goesThroughMKS) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const Case cases[] = {
+  ExpectOutputs({
       {{"--from-system", "SI", "--system", "mm-t-s", "--convert", "PRESSURE", "2.1e11"}, "210000\n"},
       {{"--from-system", "mm-t-s", "--convert", "PRESSURE", "210000"}, "2.1e+11\n"},
       {{"--from-system", "mm-t-s", "--system", "mm-kg-ms", "--convert", "LENGTH", "5"}, "5\n"},
       {{"--from-base", "LENGTH=in", "--base", "LENGTH=mm", "--convert", "LENGTH", "1"}, "25.4\n"},
-      {{"--from-system", "mm-t-s", "--system", "in-lbf-s", "--convert", "TEMPRTRE", "100"}, ""},
-  };
-  for (const Case& c : cases) {
-    Result r = RunTool(c.args);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    if (!c.out.empty()) {
-      EXPECT_EQ(r.out, c.out) << c.args[1];
-    }
-  }
+  });
   Result boiling = RunTool({"--from-system", "mm-t-s", "--system", "in-lbf-s", "--convert", "TEMPRTRE", "100"});
+  EXPECT_EQ(boiling.exitCode, 0) << boiling.err;
+  EXPECT_EQ(boiling.err, "");
   EXPECT_NEAR(Number(boiling.out), 212, 1e-9);
   // Steel in in-lbf-s, to Pa and kg/m3.
   Result steel = RunTool({"--from-system", "in-lbf-s", "--convert", "PRESSURE", "29e6"});
@@ -1042,23 +1099,13 @@ TEST(UnitsTool, Convert_fromSideToSide_goesThroughMKS) {
   Result density = RunTool({"--from-system", "in-lbf-s", "--convert", "DENSITY", "7.345e-4"});
   EXPECT_NEAR(Number(density.out), 7850, 1);
 
-  struct Error {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Error errors[] = {
+  ExpectArgumentErrors({
       {{"--convert", "LENGTH", "1"}, "no units: give those values are in (--from-system, --from-base)"},
       {{"--from-system", "SI", "--system", "SI", "--from-mks", "LENGTH", "1"},
        "--from-system with --from-mks LENGTH: only --convert and --columns convert from units other than MKS"},
       {{"--from-system", "XX", "--convert", "LENGTH", "1"}, "--from-system \"XX\": the systems are SI"},
       {{"--from-base", "LENGTH=kg", "--convert", "LENGTH", "1"}, "--from-base LENGTH=kg: kg measures MASS"},
-  };
-  for (const Error& e : errors) {
-    Result r = RunTool(e.args);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
-  }
+  });
 }
 
 // ---- Solver files, a magnitude per column ----
@@ -1119,22 +1166,13 @@ TEST(UnitsTool, Columns_csvResults_passTheHeaderAndOptionallyText) {
   EXPECT_EQ(kept.exitCode, 0) << kept.err;
   EXPECT_EQ(kept.out, "1,500\n2,n/a\n3,1000\n");
 
-  struct Error {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Error errors[] = {
+  ExpectArgumentErrors({
       {{"--system", "SI", "--columns", "-,,LENGTH"}, "field 2 is named by nothing"},
       {{"--system", "SI", "--columns", "-,-"}, "no field names a magnitude"},
       {{"--system", "SI", "--columns", "-,LENGHT"}, "the dictionary has no magnitude \"LENGHT\""},
       {{"--system", "SI", "--columns", "NODE:-,LENGTH"}, "a keyword starts with one '*'"},
       {{"--system", "SI", "--columns", "LENGTH", "1"}, "--columns LENGTH takes no values, but 1 were given"},
-  };
-  for (const Error& e : errors) {
-    Result r = RunTool(e.args);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find(e.message), std::string::npos) << r.err;
-  }
+  });
 }
 
 TEST(UnitsTool, Digits_givenN_writesNSignificantDigits) {

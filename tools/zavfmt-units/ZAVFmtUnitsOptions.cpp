@@ -19,12 +19,6 @@ const std::size_t SystemCount = sizeof Systems / sizeof Systems[0];
 
 namespace {
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
 class Parser;
 
 // How many arguments an option takes: none, one, two, or one that may be
@@ -80,10 +74,8 @@ public:
       }
       names.emplace_back(Systems[i].name);
     }
-    std::string known;
-    for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
     Error(TitleUnknownSystem,
-          std::string(side.systemOption) + " " + Quote(name) + ": the systems are " + known + Hint(name, names));
+          std::string(side.systemOption) + " " + Quote(name) + ": the systems are " + Join(names) + Hint(name, names));
   }
 
   void SetFormat(const std::string& name) {

@@ -63,7 +63,8 @@ struct Options {
 };
 
 // The options of argv[1..argc-1], and the values among them. Every problem
-// is reported to diagnostics as an error, in the order of the words.
+// is reported to diagnostics as an error, in the order of the words. Throws
+// std::bad_alloc when memory runs out.
 Options ParseOptions(int argc, const char* const* argv, ZAVIFmtDiagnosticSet& diagnostics);
 
 // Options start with "--", and -h; "-5", "-inf" and "-" are values.

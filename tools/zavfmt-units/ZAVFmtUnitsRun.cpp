@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -177,17 +176,6 @@ struct MagnitudeInfo {
 // roundings.
 bool Close(double a, double b) { return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Join(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
-
 class Tool {
 public:
   explicit Tool(ZAVIFmtDiagnosticSet& diagnostics) : _Diagnostics(diagnostics) {}
@@ -288,9 +276,9 @@ private:
     CheckSides(missing);
     CheckSide(_Model);
     CheckSide(_Source);
-    if (ModeIs({Mode::FromMKS, Mode::ToMKS, Mode::Convert})) CheckMagnitude(_Options.magnitude, _Options.modeOption);
-    if (_Options.mode == Mode::ListUnits && !_Options.magnitude.empty())
-      CheckMagnitude(_Options.magnitude, _Options.modeOption);
+    if (ModeIs({Mode::FromMKS, Mode::ToMKS, Mode::Convert}) ||
+        (_Options.mode == Mode::ListUnits && !_Options.magnitude.empty()))
+      FindMagnitude(_Options.magnitude, _Options.modeOption);
     if (_Options.mode == Mode::Columns) CheckColumns();
     if (_Options.mode == Mode::Unit) CheckUnitPair();
     ParseValues();
@@ -346,8 +334,6 @@ private:
     }
     return magnitude;
   }
-
-  void CheckMagnitude(const std::string& name, const std::string& option) { FindMagnitude(name, option); }
 
   std::vector<std::string> UnitNamesOf(const std::string& magnitude) const {
     std::vector<std::string> names;
@@ -477,7 +463,6 @@ private:
                                   Shown(_Options.toUnit) + " measures " + toMagnitude);
       return;
     }
-    _FromUnit = from;
     _ToUnit = to;
     const UnitInfo* info = FindUnitInfo(_Options.fromUnit);
     if (info) {
@@ -757,7 +742,7 @@ private:
   std::vector<UnitInfo> _Units;            // in the dictionary's order
   Side _Model, _Source;
   std::vector<ColumnList> _Columns;  // --columns
-  ZAVIUnit_var _FromUnit, _ToUnit;   // --unit
+  ZAVIUnit_var _ToUnit;              // --unit
   Conversion _Conversion;
   std::vector<double> _Values;
 };

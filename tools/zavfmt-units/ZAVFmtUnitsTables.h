@@ -25,7 +25,8 @@ struct Table {
 // The whole table, each line ending in '\n': in text the notes, the header
 // row and the rows in aligned columns; in CSV the same with commas (a cell
 // that holds a comma or a double quote in double quotes); in JSON one
-// object of the members and an array of the rows, each an object.
+// object of the members and an array of the rows, each an object. Throws
+// std::bad_alloc when memory runs out.
 std::string WriteTable(Format format, const Table& table);
 
 // text as a JSON string, in double quotes.

@@ -64,13 +64,6 @@ bool IsComment(const char* p, const char* end) {
   return *p == '#' || *p == '$' || (*p == '*' && p + 1 < end && p[1] == '*');
 }
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
-
 std::string Lines(long long n) { return n == 1 ? "1 line" : std::to_string(n) + " lines"; }
 
 class Stream {
@@ -267,7 +260,7 @@ private:
         }
         if (!good || values.empty()) break;
         if (!ConvertChannels()) return false;
-        if (!OverflowsInValues(values.size(), end)) {
+        if (!PieceConverts(values.size(), end)) {
           good = false;
           break;
         }
@@ -295,14 +288,13 @@ private:
     return true;
   }
 
-  // False, with the problem added, when one of the n values of a piece of a
-  // long line (read at _Starts, the line ending at end) overflowed.
-  bool OverflowsInValues(std::size_t n, const char* end) {
+  // True when none of the n values of a piece of a long line (read at
+  // _Starts, the line ending at end) overflowed; else false, with the
+  // problem added.
+  bool PieceConverts(std::size_t n, const char* end) {
     if (!_Conversion.Converts()) return true;
-    const std::vector<double>& values = _Channels[0];
-    const std::vector<double>& inputs = _Inputs[0];
     for (std::size_t i = 0; i < n; ++i)
-      if (!std::isfinite(values[i]) && std::isfinite(inputs[i])) {
+      if (Overflowed(0, i)) {
         const char* tokenEnd = _Starts[i];
         while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
         _Problems.push_back(
@@ -414,49 +406,54 @@ private:
     return true;
   }
 
-  // Marks the lines whose values overflowed in the conversion as bad.
+  // Marks the lines whose values overflowed in the conversion as bad, each
+  // with its first such value, in one pass over the lines' values. A line
+  // already bad by its text holds no values.
   void FindOverflows() {
     if (!_Conversion.Converts()) return;
-    for (std::size_t c = 0; c < _Channels.size(); ++c) {
-      const std::vector<double>& values = _Channels[c];
-      const std::vector<double>& inputs = _Inputs[c];
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isfinite(values[i]) || !std::isfinite(inputs[i])) continue;
-        auto [line, token] = Locate(c, i);
+    if (_Columns) {
+      _Cursor.assign(_Channels.size(), 0);
+      std::size_t line = 0;
+      for (std::size_t f = 0; f < _Fields.size(); ++f) {
+        const Field& field = _Fields[f];
+        auto c = static_cast<std::size_t>(field.channel);
+        if (!Overflowed(c, _Cursor[c]++)) continue;
+        while (_Pending[line].firstField + _Pending[line].fieldCount <= f) ++line;
         if (_Pending[line].count == BadLine) continue;
         _Pending[line].count = BadLine;
-        _Problems.push_back({line, TitleOutOfRange, token, true});
+        _Problems.push_back({line, TitleOutOfRange,
+                             std::string_view(field.begin, static_cast<std::size_t>(field.end - field.begin)), true});
       }
+      return;
+    }
+    std::size_t first = 0;  // the line's first value in the channel
+    for (std::size_t line = 0; line < _Pending.size(); ++line) {
+      std::uint32_t count = _Pending[line].count;
+      if (count == BadLine) continue;
+      for (std::uint32_t k = 0; k < count; ++k)
+        if (Overflowed(0, first + k)) {
+          _Pending[line].count = BadLine;
+          _Problems.push_back({line, TitleOutOfRange, Word(_Pending[line], k), true});
+          break;
+        }
+      first += count;
     }
   }
 
-  // The pending line and the text of value i of channel c.
-  std::pair<std::size_t, std::string_view> Locate(std::size_t c, std::size_t i) {
-    std::size_t line = 0;
-    if (_Columns) {
-      std::size_t seen = 0;
-      for (std::size_t f = 0; f < _Fields.size(); ++f) {
-        if (static_cast<std::size_t>(_Fields[f].channel) != c || seen++ != i) continue;
-        while (_Pending[line].firstField + _Pending[line].fieldCount <= f) ++line;
-        return {line, std::string_view(_Fields[f].begin, static_cast<std::size_t>(_Fields[f].end - _Fields[f].begin))};
-      }
-      return {0, {}};
-    }
-    std::size_t before = 0;
-    for (;; ++line) {
-      std::uint32_t n = _Pending[line].count == BadLine ? 0 : _Pending[line].count;
-      if (i < before + n) break;
-      before += n;
-    }
-    // The (i - before)-th word of the line.
-    const char* p = _Pending[line].begin;
-    const char* end = _Pending[line].end;
-    for (std::size_t k = 0;; ++k) {
-      while (p < end && IsBlank(*p)) ++p;
-      const char* tokenEnd = p;
-      while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
-      if (k == i - before) return {line, std::string_view(p, static_cast<std::size_t>(tokenEnd - p))};
-      p = tokenEnd;
+  // True when value i of channel c was finite as read and is not converted.
+  bool Overflowed(std::size_t c, std::size_t i) const {
+    return !std::isfinite(_Channels[c][i]) && std::isfinite(_Inputs[c][i]);
+  }
+
+  // Word k of a line of values mode.
+  static std::string_view Word(const PendingLine& line, std::size_t k) {
+    const char* p = line.begin;
+    for (;; --k) {
+      while (p < line.end && IsBlank(*p)) ++p;
+      const char* wordEnd = p;
+      while (wordEnd < line.end && !IsBlank(*wordEnd)) ++wordEnd;
+      if (k == 0) return {p, static_cast<std::size_t>(wordEnd - p)};
+      p = wordEnd;
     }
   }
 
@@ -538,14 +535,13 @@ private:
       for (std::size_t i = 0; i < lines; ++i) values += _Pending[i].count;
       o = Room(values * (MaxValueChars + 1) + lines);
       const double* v = _Channels[0].data();
-      int digits = _Layout.digits;
       for (std::size_t i = 0; i < lines; ++i) {
         std::uint32_t count = _Pending[i].count;
         if (count) {
-          o = digits ? FormatValue(o, *v++, digits) : std::to_chars(o, o + MaxValueChars, *v++).ptr;
+          o = FormatValue(o, *v++, _Layout.digits);
           for (std::uint32_t k = 1; k < count; ++k) {
             *o++ = ' ';
-            o = digits ? FormatValue(o, *v++, digits) : std::to_chars(o, o + MaxValueChars, *v++).ptr;
+            o = FormatValue(o, *v++, _Layout.digits);
           }
         }
         *o++ = '\n';
@@ -729,6 +725,19 @@ std::string Shown(std::string_view text) {
 }
 
 std::string Quote(std::string_view text) { return "\"" + Shown(text) + "\""; }
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
 
 StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const Conversion& conversion, const StreamLayout& layout,
                             ZAVIFmtDiagnosticSet& diagnostics) {

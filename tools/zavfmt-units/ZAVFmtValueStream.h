@@ -1,5 +1,7 @@
 // Reading, converting and writing the values of zavfmt-units: lines of
 // numbers in, the same lines with every value converted out, in big blocks.
+// What allocates here throws std::bad_alloc when memory runs out; only
+// Report catches it.
 #pragma once
 
 #include "ZAVFmtUnitsMessages.h"
@@ -72,6 +74,10 @@ constexpr std::size_t MaxShownChars = 40;
 std::string Shown(std::string_view text);
 // Shown(text) in double quotes.
 std::string Quote(std::string_view text);
+// text with its ASCII letters in upper case: names that match in any case.
+std::string Upper(std::string_view text);
+// The names, separated by ", ".
+std::string Join(const std::vector<std::string>& names);
 
 // The magnitude of each field of a line by position, an empty name for a
 // field that passes unchanged; for the data lines after a keyword line
@@ -128,7 +134,9 @@ struct StreamSummary {
 // MaxReportedProblems each as an error under TitleNotANumber or
 // TitleOutOfRange, then notes of what out holds and of how many more bad
 // lines there were. A failed read or write, or a failed conversion, is
-// reported as an error and ends the run.
+// reported as an error and ends the run. When memory runs out it throws
+// std::bad_alloc, and out then holds whole lines only, some perhaps not yet
+// flushed.
 StreamSummary ConvertStream(std::FILE* in, std::FILE* out, const Conversion& conversion, const StreamLayout& layout,
                             ZAVIFmtDiagnosticSet& diagnostics);
 
