@@ -2,6 +2,11 @@
 // declare GUID and IUnknown each their own way.
 #include "ZAVFmtToolProcess.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -41,13 +46,26 @@ std::wstring Wide(const std::string& text) {
 
 }  // namespace
 
-int Run(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
-        const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB) {
+namespace {
+
+int RunOnce(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
+            const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB, std::string& why) {
   if (peakKiB) *peakKiB = -1;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE hIn = CreateFileW(in.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
-  HANDLE hOut = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE hErr = CreateFileW(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  // What could not be done first, and the system's error for it.
+  const char* failed = nullptr;
+  DWORD error = 0;
+  auto open = [&](const std::filesystem::path& path, DWORD access, DWORD disposition, const char* what) {
+    HANDLE h = CreateFileW(path.c_str(), access, FILE_SHARE_READ, &inherit, disposition, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE && !failed) {
+      failed = what;
+      error = GetLastError();
+    }
+    return h;
+  };
+  HANDLE hIn = open(in, GENERIC_READ, OPEN_EXISTING, "opening standard input");
+  HANDLE hOut = open(out, GENERIC_WRITE, CREATE_ALWAYS, "creating standard output");
+  HANDLE hErr = open(err, GENERIC_WRITE, CREATE_ALWAYS, "creating standard error");
   std::wstring command = Quoted(program.wstring());
   for (const std::string& a : args) command += L" " + Quoted(Wide(a));
   STARTUPINFOW startup{};
@@ -58,9 +76,14 @@ int Run(const std::filesystem::path& program, const std::vector<std::string>& ar
   startup.hStdError = hErr;
   PROCESS_INFORMATION process{};
   int exitCode = -1;
-  if (hIn != INVALID_HANDLE_VALUE && hOut != INVALID_HANDLE_VALUE && hErr != INVALID_HANDLE_VALUE &&
-      CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &process)) {
+  if (!failed && !CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process)) {
+    failed = "CreateProcessW";
+    error = GetLastError();
+  }
+  if (failed) {
+    why = std::string(failed) + " failed, error " + std::to_string(error);
+  } else {
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -72,6 +95,10 @@ int Run(const std::filesystem::path& program, const std::vector<std::string>& ar
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   return exitCode;
 }
+
+void Pause(int ms) { Sleep(static_cast<DWORD>(ms)); }
+
+}  // namespace
 
 std::unique_ptr<Session> Start(const std::filesystem::path&, const std::vector<std::string>&,
                                const std::filesystem::path&) {
@@ -108,10 +135,8 @@ private:
   std::vector<char*> _Pointers;
 };
 
-}  // namespace
-
-int Run(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
-        const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB) {
+int RunOnce(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
+            const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB, std::string& why) {
   if (peakKiB) *peakKiB = -1;
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
@@ -121,10 +146,16 @@ int Run(const std::filesystem::path& program, const std::vector<std::string>& ar
   ArgumentVector argv(program, args);
   int exitCode = -1;
   pid_t pid;
-  if (posix_spawn(&pid, argv.Path(), &files, nullptr, argv.Argv(), environ) == 0) {
+  int spawned = posix_spawn(&pid, argv.Path(), &files, nullptr, argv.Argv(), environ);
+  if (spawned != 0) {
+    why = std::string("posix_spawn failed: ") + std::strerror(spawned);
+  } else {
     int status = 0;
     struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) == pid) {
+    pid_t waited;
+    while ((waited = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
+    }
+    if (waited == pid) {
       exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       if (peakKiB) *peakKiB = usage.ru_maxrss;
     }
@@ -132,6 +163,10 @@ int Run(const std::filesystem::path& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_destroy(&files);
   return exitCode;
 }
+
+void Pause(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+}  // namespace
 
 namespace {
 
@@ -227,5 +262,22 @@ std::filesystem::path ExecutableDirectory() { return std::filesystem::read_symli
 long ProcessId() { return static_cast<long>(getpid()); }
 
 #endif
+
+// A program that could not be started (a busy machine, or under Wine a
+// handle of the last run not yet closed) is tried again a few times; one
+// that ran is never run twice.
+int Run(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
+        const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB) {
+  constexpr int Attempts = 5;
+  for (int attempt = 1;; ++attempt) {
+    std::string why;
+    int exitCode = RunOnce(program, args, in, out, err, peakKiB, why);
+    if (why.empty()) return exitCode;
+    std::fprintf(stderr, "could not start %s (attempt %d of %d): %s\n", program.string().c_str(), attempt, Attempts,
+                 why.c_str());
+    if (attempt == Attempts) return -1;
+    Pause(100 * attempt);
+  }
+}
 
 }  // namespace ZAVFmtToolProcess
