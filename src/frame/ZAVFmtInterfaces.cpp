@@ -14,20 +14,22 @@ GUID IID_ZAVIFmtMementoFactory = {0xD24D8B0F, 0x4DF7, 0x4653, {0xBC, 0xDB, 0xB1,
 GUID IID_ZAVIFmtParameterSet = {0x110D7FAB, 0x4BBB, 0x4B4C, {0xA1, 0xCD, 0x5D, 0x3E, 0x50, 0x7E, 0x17, 0x8E}};
 GUID IID_ZAVIFmtRepManagerServices = {0x87D68322, 0xB7B7, 0x45EC, {0xA4, 0xAD, 0x4B, 0xCD, 0x0E, 0x8A, 0xF5, 0xC9}};
 
-#define ZAVFMT_DEFINE_INTERFACE(ITF)                                                                         \
-  ZAVMetaClass* ITF::_MetaObject = nullptr;                                                                  \
-  const char* ITF::ClassName() { return MetaObject()->ClassName(); }                                         \
-  const GUID& ITF::ClassId() { return IID_##ITF; }                                                           \
-  ZAVMetaClass* ITF::MetaObject() { return ZAVFmtFrame::InterfaceMetaObject(_MetaObject, IID_##ITF, #ITF); } \
-  ITF::ITF() = default;                                                                                      \
-  ITF::ITF(const ITF&) = default;                                                                            \
-  ITF::ITF(ITF&& other) : ZAVBaseUnknown(other) {}                                                           \
-  ITF::~ITF() = default;                                                                                     \
-  ITF& ITF::operator=(const ITF&) = default;                                                                 \
-  ITF& ITF::operator=(ITF&& other) {                                                                         \
-    ZAVBaseUnknown::operator=(other);                                                                        \
-    return *this;                                                                                            \
-  }                                                                                                          \
+#define ZAVFMT_DEFINE_INTERFACE(ITF)                                                                     \
+  ZAVMetaClass* ITF::_MetaObject = nullptr;                                                              \
+  const char* ITF::ClassName() { return MetaObject()->ClassName(); }                                     \
+  const GUID& ITF::ClassId() { return IID_##ITF; }                                                       \
+  ZAVMetaClass* ITF::MetaObject() {                                                                      \
+    return ZAVComponentImpl::InterfaceMetaObject(_MetaObject, IID_##ITF, #ITF, ZAVFmtFrame::ModuleName); \
+  }                                                                                                      \
+  ITF::ITF() = default;                                                                                  \
+  ITF::ITF(const ITF&) = default;                                                                        \
+  ITF::ITF(ITF&& other) : ZAVBaseUnknown(other) {}                                                       \
+  ITF::~ITF() = default;                                                                                 \
+  ITF& ITF::operator=(const ITF&) = default;                                                             \
+  ITF& ITF::operator=(ITF&& other) {                                                                     \
+    ZAVBaseUnknown::operator=(other);                                                                    \
+    return *this;                                                                                        \
+  }                                                                                                      \
   void ITF##_var::__CastTo(IUnknown* p) { CastTo(p, IID_##ITF); }
 
 ZAVFMT_DEFINE_INTERFACE(ZAVIFmtDiagnosticSet)

@@ -1,11 +1,11 @@
-// The library's module name and record, and how its interfaces and its two
-// component classes make their metaclasses.
+// The library's module name and record, and how its two component classes
+// make their metaclasses (its interfaces make theirs with the platform's
+// ZAVComponentImpl::InterfaceMetaObject, for ModuleName).
 #pragma once
 
 #include "ZAVComponentImpl.h"
 #include "ZAVTypes.h"
 
-class ZAVMetaClass;
 class ZAVOMModule;
 
 namespace ZAVFmtFrame {
@@ -15,12 +15,6 @@ extern const char* const ModuleName;
 
 // The record built from the registration table at load.
 ZAVOMModule* Module();
-
-// The metaclass in cache, made on the first call: derived from
-// ZAVBaseUnknown's, named name and holding iid. cache is read without the lock
-// (acquire) and written once, under the object-model guard, only when the
-// metaclass is complete (release). An exception leaves cache null.
-ZAVMetaClass* InterfaceMetaObject(ZAVMetaClass*& cache, const GUID& iid, const char* name);
 
 // Runs operation and returns its result; an exception from the platform's
 // collections (memory running out) becomes E_FAIL instead of leaving the
