@@ -113,13 +113,13 @@ struct DivideOp {
 template <class Op>
 ZAVFMT_TARGET_AVX2 inline __attribute__((always_inline)) void AVX2Loop(double* values, std::size_t count, double a,
                                                                        double b) noexcept {
+  const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
   std::size_t i = 0;
   std::uintptr_t address = reinterpret_cast<std::uintptr_t>(values);
   if (address % alignof(double) == 0) {
     std::size_t head = (32 - address % 32) % 32 / sizeof(double);
     if (head > count) head = count;
     for (; i < head; ++i) values[i] = Op::Scalar(values[i], a, b);
-    __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
     for (; i + 16 <= count; i += 16) {
       __m256d x0 = _mm256_load_pd(values + i);
       __m256d x1 = _mm256_load_pd(values + i + 4);
@@ -132,7 +132,6 @@ ZAVFMT_TARGET_AVX2 inline __attribute__((always_inline)) void AVX2Loop(double* v
     }
     for (; i + 4 <= count; i += 4) _mm256_store_pd(values + i, Op::Vector(_mm256_load_pd(values + i), va, vb));
   } else {
-    __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
     for (; i + 4 <= count; i += 4) _mm256_storeu_pd(values + i, Op::Vector(_mm256_loadu_pd(values + i), va, vb));
   }
   for (; i < count; ++i) values[i] = Op::Scalar(values[i], a, b);
