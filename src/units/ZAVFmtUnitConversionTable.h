@@ -30,7 +30,10 @@ public:
   HRESULT Initialize(const ZAVListValZAVUnicodeString& magnitudes, const ZAVListValZAVUnicodeString& units);
   // The magnitude's factor and offset, from the cache or computed and cached.
   // E_FAIL, with both left as they were and the cache unchanged, for a
-  // magnitude the dictionary does not resolve.
+  // magnitude the dictionary does not resolve. E_FAIL too, with both left as
+  // they were, when memory runs out or the knowledge layer throws; the cache
+  // may then have been emptied, never left with a name beside another's
+  // factor or offset.
   // In line in the converter's conversions: a request for the magnitude found
   // last costs one comparison of names; any other is looked up in the cache
   // from its first entry, and only then in the dictionary.
