@@ -3,11 +3,12 @@
 #   Linux, g++ 12: the whole suite, then again under valgrind memcheck;
 #   Linux, clang 14: the whole suite under AddressSanitizer and
 #     UndefinedBehaviorSanitizer (leak detection on, halting on the first error),
-#     then the concurrency tests under ThreadSanitizer;
-# Which tests each stage runs, and with what environment, comes from the test
-# presets (CMakePresets.json) and the tests' labels (tests/CMakeLists.txt).
+#     the style check (clang-format 14, clang-tidy 14), then the concurrency
+#     tests under ThreadSanitizer;
 #   64-bit Windows, cross-built with mingw-w64: the whole suite under Wine;
 #   the fuzz harnesses, each fuzzed for a bounded time (ZAV_FUZZ_SECONDS, 30).
+# Which tests each stage runs, and with what environment, comes from the test
+# presets (CMakePresets.json) and the tests' labels (tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -381,8 +381,6 @@ void UnitsConversion(Checks& checks, const UnitsLists& lists) {
 
 // ---- Mementos and the managers
 
-ZAVFmtMemento* MakeMemento(ZAVBaseUnknown* owner) { return new ZAVFmtTest::ZAVFmtTestMemento(owner); }
-
 void Mementos(Checks& checks, ZAVBaseUnknown* owner) {
   using namespace ZAVFmtTest;
   const int destroyed = ZAVFmtTest::ZAVFmtTestMemento::Destroyed();

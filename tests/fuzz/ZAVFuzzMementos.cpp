@@ -35,8 +35,6 @@ LateType RepLateType(ZAVFmtEnvir kind) {
   return kind == FmtEnvirStandard ? RepManagerServicesImpl : RepManagerServicesMemoryImpl;
 }
 
-ZAVFmtMemento* MakeMemento(ZAVBaseUnknown* owner) { return new ZAVFmtTestMemento(owner); }
-
 struct Model {
   ZAVFmtEnvir kind = FmtEnvirStandard;
   int mementoManager = None;  // the late type of the memento manager held

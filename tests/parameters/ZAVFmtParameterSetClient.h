@@ -24,7 +24,8 @@ public:
   static inline int Alive = 0;
 };
 
-// Three objects for object values, made for a test and dropped after it.
+// The objects for object values, made for a test and dropped after it: the
+// samples 1 to 3, and the untouched value at 0.
 struct ValueObjects {
   static inline ZAVBaseUnknown_var Pool[4];
   static void Make() {

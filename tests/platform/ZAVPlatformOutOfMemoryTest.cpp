@@ -22,6 +22,19 @@ const GUID IID_Probe = {0x5A415600, 0x0FF1, 0x4000, {0x80, 0x00, 0x4F, 0x4F, 0x4
 ZAVBaseUnknown* CreateNothing() { return nullptr; }
 IUnknown* CreateBOANothing(ZAVBaseUnknown*, ZAVBaseUnknown*) { return nullptr; }
 
+// An operation for ForEachFailingNew: calls add, and takes the std::bad_alloc
+// of a failed allocation as its end.
+template <class Add>
+auto Attempt(Add add) {
+  return [add] {
+    try {
+      add();
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+  };
+}
+
 // Calls add with each of its allocations failing in turn: a failed call
 // throws std::bad_alloc and leaves nothing behind (log and answer as before),
 // the call that goes through leaves the registration. Returns the number of
@@ -29,18 +42,10 @@ IUnknown* CreateBOANothing(ZAVBaseUnknown*, ZAVBaseUnknown*) { return nullptr; }
 int ExpectWholeOrNothing(ZAVDictionary& d, const std::function<void()>& add, const std::function<bool()>& present) {
   const std::size_t logged = d.Log().size();
   const bool before = present();
-  return ZAVFmtTest::ForEachFailingNew(
-      [&] {
-        try {
-          add();
-        } catch (const std::bad_alloc&) {
-        }
-        return 0;
-      },
-      [&](int, bool failed) {
-        EXPECT_EQ(d.Log().size(), failed ? logged : logged + 1);
-        EXPECT_EQ(present(), failed ? before : true);
-      });
+  return ZAVFmtTest::ForEachFailingNew(Attempt(add), [&](int, bool failed) {
+    EXPECT_EQ(d.Log().size(), failed ? logged : logged + 1);
+    EXPECT_EQ(present(), failed ? before : true);
+  });
 }
 
 TEST(Dictionary, Additions_failedAllocation_leaveTheDictionaryAsItWas) {
@@ -87,27 +92,14 @@ TEST(Knowledge, AddMagnitudeAndAddUnit_failedAllocation_leaveTheDictionaryAsItWa
     const long live = ZAVStandIn::LiveComponents();
     const int magnitudes = d->GetMagnitudeCount();
     ZAVFmtTest::ForEachFailingNew(
-        [&] {
-          try {
-            ZAVKnowledgeStandIn::AddMagnitude(d, magnitude.c_str(), exponents);
-          } catch (const std::bad_alloc&) {
-          }
-          return 0;
-        },
-        [&](int, bool failed) {
+        Attempt([&] { ZAVKnowledgeStandIn::AddMagnitude(d, magnitude.c_str(), exponents); }), [&](int, bool failed) {
           EXPECT_EQ(d->GetMagnitudeCount(), failed ? magnitudes : magnitudes + 1) << magnitude;
           EXPECT_EQ(d->FindMagnitude(magnitudeName).Get() == nullptr, failed) << magnitude;
           EXPECT_EQ(ZAVStandIn::LiveComponents(), failed ? live : live + 2) << magnitude;
         });
     const int units = d->GetUnitCount();
     ZAVFmtTest::ForEachFailingNew(
-        [&] {
-          try {
-            ZAVKnowledgeStandIn::AddUnit(d, unit.c_str(), magnitude.c_str(), 1.0, 0.0);
-          } catch (const std::bad_alloc&) {
-          }
-          return 0;
-        },
+        Attempt([&] { ZAVKnowledgeStandIn::AddUnit(d, unit.c_str(), magnitude.c_str(), 1.0, 0.0); }),
         [&](int, bool failed) {
           EXPECT_EQ(d->GetUnitCount(), failed ? units : units + 1) << unit;
           EXPECT_EQ(d->FindUnit(unitName).Get() == nullptr, failed) << unit;

@@ -14,8 +14,6 @@ namespace {
 
 using namespace ZAVFmtTest;
 
-ZAVFmtMemento* MakeMemento(ZAVBaseUnknown* owner) { return new ZAVFmtTestMemento(owner); }
-
 // The late type that a kind asks for; none for FmtEnvirNoMemento.
 struct KindRow {
   int kind;

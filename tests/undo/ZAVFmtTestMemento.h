@@ -1,5 +1,5 @@
-// A concrete memento that counts its destructions, and an owner component
-// that logs the reference calls it receives.
+// A concrete memento that counts its destructions, its creation function, and
+// an owner component that logs the reference calls it receives.
 #pragma once
 
 #include "ZAVFmtMemento.h"
@@ -26,6 +26,9 @@ public:
     return destroyed;
   }
 };
+
+// A creation function for the memento factories: a new ZAVFmtTestMemento.
+inline ZAVFmtMemento* MakeMemento(ZAVBaseUnknown* owner) { return new ZAVFmtTestMemento(owner); }
 
 // Appends "AddRef <name>" and "Release <name>" to a shared log.
 class ZAVFmtLoggingOwner : public ZAVBaseUnknown {

@@ -1,36 +1,17 @@
 // The unit conversion table when the ordinary allocator fails part way: it
 // reports a failure, throws nothing, and its cache never pairs a magnitude
 // with another's factor or offset. This executable replaces the global
-// operator new so that the nth allocation from a chosen moment throws.
+// operator new (ZAVThrowingNew) so that the nth allocation from a chosen
+// moment throws; the table is linked into it, so the replacement serves it
+// on Windows too.
 #include "ZAVFmtUnitConversionTable.h"
 
+#include "ZAVThrowingNew.h"
 #include "ZAVUnitsTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <utility>
-
-namespace {
-long failIn = 0;  // the allocation that throws, counted from now; 0 for none
-
-// Out of line, so that the compiler pairs no inlined free with operator new.
-[[gnu::noinline]] void* Allocate(std::size_t size) {
-  if (failIn > 0 && --failIn == 0) throw std::bad_alloc();
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-[[gnu::noinline]] void Free(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
 
 namespace {
 
@@ -45,20 +26,19 @@ Pair Factors(ZAVFmtUnitConversionTable& table, const char* magnitude) {
 
 class UnitConversionTable : public testing::Test {
 protected:
-  ~UnitConversionTable() override { failIn = 0; }
+  ~UnitConversionTable() override { ZAVFmtTest::StopFailingNew(); }
 
   ZAVIParmDictionary_var _Dictionary = ZAVFmtTest::MakeDictionary();
   ZAVScopedParmDictionary _Scope{_Dictionary};
 };
 
 TEST_F(UnitConversionTable, Initialize_allocationFails_reportsFailure) {
-  for (long nth = 1;; ++nth) {
+  for (int nth = 1;; ++nth) {
     ZAVFmtUnitConversionTable table;
     ZAVListValZAVUnicodeString magnitudes = Names({"LEN", "TEMPRTRE"}), units = Names({"y", "C"});
-    failIn = nth;
+    ZAVFmtTest::FailNthNew(nth);
     HRESULT hr = table.Initialize(magnitudes, units);
-    bool failed = failIn == 0;
-    failIn = 0;
+    bool failed = ZAVFmtTest::StopFailingNew();
     if (!failed) {
       EXPECT_EQ(hr, S_OK);
       break;
@@ -71,16 +51,15 @@ TEST_F(UnitConversionTable, Initialize_allocationFails_reportsFailure) {
 }
 
 TEST_F(UnitConversionTable, ComputeFactors_allocationFails_keepsTheCacheAligned) {
-  for (long nth = 1;; ++nth) {
+  for (int nth = 1;; ++nth) {
     ZAVFmtUnitConversionTable table;
     ASSERT_EQ(table.Initialize(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
     EXPECT_EQ(Factors(table, "SQR"), Pair(1e6, 0.0));
     const ZAVUnicodeString temperature("TEMPRTRE");
     double factor = -7.0, offset = -7.0;
-    failIn = nth;
+    ZAVFmtTest::FailNthNew(nth);
     HRESULT hr = table.FindFactors(temperature, factor, offset);
-    bool failed = failIn == 0;
-    failIn = 0;
+    bool failed = ZAVFmtTest::StopFailingNew();
     if (hr == E_FAIL) {
       EXPECT_EQ(Pair(factor, offset), Pair(-7.0, -7.0)) << nth;
     }
@@ -103,9 +82,9 @@ TEST_F(UnitConversionTable, GetBaseLists_allocationFails_reportsFailure) {
   ZAVFmtUnitConversionTable table;
   ASSERT_EQ(table.Initialize(Names({"LEN", "TEMPRTRE"}), Names({"y", "C"})), S_OK);
   ZAVListValZAVUnicodeString magnitudes, units;
-  failIn = 1;
+  ZAVFmtTest::FailNthNew(1);
   EXPECT_EQ(table.GetBaseLists(magnitudes, units), E_FAIL);
-  failIn = 0;
+  ZAVFmtTest::StopFailingNew();
   EXPECT_EQ(table.GetBaseLists(magnitudes, units), S_OK);
   EXPECT_EQ(magnitudes.Size(), 2);
 }

@@ -94,17 +94,13 @@ TEST_F(UnitsConverter, Convert_cachedMagnitudesRepeatedOrInTurn_ownFactorsWithou
       EXPECT_EQ(offset, row.offset) << row.magnitude;
       for (int count : {3, 8}) {
         double values[8] = {300.0, -2.0, 0.5, 1e-3, 7.0, 11.0, -0.0, 42.0}, expected[8];
-        for (int i = 0; i < count; ++i) {
-          double scaled = row.factor * values[i];
-          expected[i] = scaled + row.offset;
-        }
+        for (int i = 0; i < count; ++i) expected[i] = ZAVFmtTest::ExpectedFromMKS(values[i], row.factor, row.offset);
         ASSERT_EQ(_Converter->ConvertFromMKS(values, count, row.magnitude), S_OK);
         for (int i = 0; i < count; ++i) EXPECT_EQ(Bits(values[i]), Bits(expected[i])) << row.magnitude << count;
         ASSERT_EQ(_Converter->ConvertToMKS(values, count, row.magnitude), S_OK);
-        for (int i = 0; i < count; ++i) {
-          double shifted = expected[i] - row.offset;
-          EXPECT_EQ(Bits(values[i]), Bits(shifted / row.factor)) << row.magnitude << count;
-        }
+        for (int i = 0; i < count; ++i)
+          EXPECT_EQ(Bits(values[i]), Bits(ZAVFmtTest::ExpectedToMKS(expected[i], row.factor, row.offset)))
+              << row.magnitude << count;
       }
     }
     if (pass == 2) {

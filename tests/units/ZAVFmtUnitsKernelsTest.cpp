@@ -26,20 +26,12 @@
 #endif
 
 using ZAVFmtTest::Bits;
+using ZAVFmtTest::ExpectedFromMKS;
+using ZAVFmtTest::ExpectedToMKS;
 using ZAVFmtUnitsKernels::Loop;
 using ZAVFmtUnitsKernels::Path;
 
 namespace {
-
-double FromFormula(double v, double factor, double offset) {
-  volatile double scaled = factor * v;
-  return scaled + offset;
-}
-
-double ToFormula(double v, double factor, double offset) {
-  volatile double shifted = v - offset;
-  return shifted / factor;
-}
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kMax = std::numeric_limits<double>::max();
@@ -239,10 +231,10 @@ protected:
 // array at two starts, with one factor for each loop.
 TEST_P(UnitsKernelsPath, Loops_everyLengthStartFactorAndMode_giveTheFormulaBitForBit) {
   ZAVFmtUnitsKernels::Loops loops = ZAVFmtUnitsKernels::LoopsOf(GetParam());
-  const Direction directions[] = {{"FromMKS loop", loops.fromMKS, FromFormula},
-                                  {"ToMKS loop", loops.toMKS, ToFormula},
-                                  {"FromMKS", FromMKSInline, FromFormula},
-                                  {"ToMKS", ToMKSInline, ToFormula}};
+  const Direction directions[] = {{"FromMKS loop", loops.fromMKS, ExpectedFromMKS},
+                                  {"ToMKS loop", loops.toMKS, ExpectedToMKS},
+                                  {"FromMKS", FromMKSInline, ExpectedFromMKS},
+                                  {"ToMKS", ToMKSInline, ExpectedToMKS}};
   const std::size_t kLong = 100003;
   const std::vector<double> source = Values(kLong + 16, 7);
   for (const Direction& d : directions) {
@@ -271,7 +263,8 @@ TEST(UnitsKernels, AVX2Path_doublesNotEvenEightByteAligned_matchScalarOracle) {
   GTEST_SKIP() << "misaligned doubles under UndefinedBehaviorSanitizer";
 #endif
   ZAVFmtUnitsKernels::Loops loops = ZAVFmtUnitsKernels::LoopsOf(Path::AVX2);
-  for (const Direction& d : {Direction{"FromMKS", loops.fromMKS, FromFormula}, {"ToMKS", loops.toMKS, ToFormula}}) {
+  for (const Direction& d :
+       {Direction{"FromMKS", loops.fromMKS, ExpectedFromMKS}, {"ToMKS", loops.toMKS, ExpectedToMKS}}) {
     std::vector<double> source = Values(37, 37);
     std::vector<unsigned char> bytes(source.size() * sizeof(double) + 1);
     std::memcpy(bytes.data() + 1, source.data(), source.size() * sizeof(double));
