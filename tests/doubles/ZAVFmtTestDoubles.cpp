@@ -8,6 +8,7 @@
 #include "ZAVOMModule.h"
 #include "ZAVObjectModel.h"
 
+#include <new>
 #include <vector>
 
 namespace ZAVFmtTest {
@@ -24,10 +25,12 @@ const char* const Names[LateTypeCount] = {
 struct Settings {
   HRESULT addMementoResult;
   void (*destructionHook)();
+  bool initFactoryThrows;
 };
 
 Counters counters[LateTypeCount];
-Settings settings[LateTypeCount] = {{S_OK, nullptr}, {S_OK, nullptr}, {S_OK, nullptr}, {S_OK, nullptr}};
+Settings settings[LateTypeCount] = {
+    {S_OK, nullptr, false}, {S_OK, nullptr, false}, {S_OK, nullptr, false}, {S_OK, nullptr, false}};
 
 // What every double shares: counting of its life and references. The leaf
 // classes below add the component's identity, with a metaclass derived from
@@ -65,6 +68,7 @@ public:
     ++counters[Type].initFactoryCalls;
     counters[Type].lastCreate = create;
     counters[Type].lastOwner = owner;
+    if (settings[Type].initFactoryThrows) throw std::bad_alloc();
     _Create = create;
     _Owner = owner;
     return S_OK;
@@ -209,13 +213,15 @@ int Alive(LateType type) { return counters[type].creations - counters[type].dest
 void Clear() {
   for (int type = 0; type < LateTypeCount; ++type) {
     counters[type] = Counters{};
-    settings[type] = Settings{S_OK, nullptr};
+    settings[type] = Settings{S_OK, nullptr, false};
   }
 }
 
 void SetAddMementoResult(LateType type, HRESULT result) { settings[type].addMementoResult = result; }
 
 void SetDestructionHook(LateType type, void (*hook)()) { settings[type].destructionHook = hook; }
+
+void SetInitFactoryThrows(LateType type, bool throws) { settings[type].initFactoryThrows = throws; }
 
 ZAVCreateFunction CreationFunction(LateType type) { return Creations[type]; }
 

@@ -44,12 +44,15 @@ ZAVFMT_TESTDOUBLES_API Counters& Count(LateType type);
 // Instances of type alive now.
 ZAVFMT_TESTDOUBLES_API int Alive(LateType type);
 // Zeroes every count and puts the default behaviour back: AddMemento answers
-// S_OK, no destruction hook.
+// S_OK, InitFactory does not throw, no destruction hook.
 ZAVFMT_TESTDOUBLES_API void Clear();
 
 // What AddMemento answers from now on. It takes the memento whatever it
 // answers, keeps it and deletes it on Reset or when destroyed.
 ZAVFMT_TESTDOUBLES_API void SetAddMementoResult(LateType type, HRESULT result);
+// Whether InitFactory throws std::bad_alloc from now on (after counting the
+// call and its arguments).
+ZAVFMT_TESTDOUBLES_API void SetInitFactoryThrows(LateType type, bool throws);
 // Called at the start of the destructor of every instance of type.
 ZAVFMT_TESTDOUBLES_API void SetDestructionHook(LateType type, void (*hook)());
 

@@ -102,6 +102,26 @@ TEST_F(MementoServices, BuildFactory_twice_givesTwoFactoriesAndLeavesManagerAlon
   EXPECT_EQ(Count(MementoFactoryImpl).heldMementos, 2);
 }
 
+TEST_F(MementoServices, BuildFactory_initFactoryThrows_returnsNullAndLeavesNothing) {
+  for (LateType type : {MementoFactoryImpl, MementoFactoryServantUI}) {
+    SCOPED_TRACE(Name(type));
+    Clear();
+    ZAVFmtEnvironment::SetEnvironment(type == MementoFactoryImpl ? FmtEnvirStandard : FmtEnvirServant);
+    SetInitFactoryThrows(type, true);
+    EXPECT_EQ(ZAVFmtMementoServices::BuildFactory(MakeMemento, owner), nullptr);
+    EXPECT_EQ(Count(type).creations, 1);
+    EXPECT_EQ(Count(type).initFactoryCalls, 1);
+    EXPECT_EQ(Alive(type), 0) << "the factory that could not be initialised is released";
+    EXPECT_EQ(owner->GetReferenceCount(), 1u);
+    // The next call, with InitFactory working again, gets a factory.
+    SetInitFactoryThrows(type, false);
+    ZAVIFmtMementoFactory* factory = ZAVFmtMementoServices::BuildFactory(MakeMemento, owner);
+    ASSERT_NE(factory, nullptr);
+    factory->Release();
+    EXPECT_EQ(Alive(type), 0);
+  }
+}
+
 TEST_F(MementoServices, BuildFactory_withoutManager_makesNoManager) {
   ZAVIFmtMementoFactory* factory = ZAVFmtMementoServices::BuildFactory(MakeMemento, owner);
   ASSERT_NE(factory, nullptr);
