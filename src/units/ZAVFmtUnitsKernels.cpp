@@ -63,7 +63,7 @@ const Features& MachineFeatures() noexcept {
 }
 
 // The element operations of the vector paths, each in a scalar form (for the
-// elements before the first 32-byte boundary and after the last full
+// elements before the first aligned vector and after the last full
 // vector), an AVX2 and an AVX-512F form. Every operation is rounded on its
 // own.
 struct FromMKSOp {
