@@ -61,6 +61,28 @@ int DecodeOne(const unsigned char* s, std::size_t n, char32_t& cp) {
   return len;
 }
 
+// Calls unit with each UTF-16 code unit that the n bytes of UTF-8 at s make,
+// in order.
+template <class Unit>
+void ForEachCodeUnit(const unsigned char* s, std::size_t n, Unit unit) {
+  while (n > 0) {
+    char32_t cp;
+    int len = DecodeOne(s, n, cp);
+    if (len == 0) {
+      unit(kReplacement);
+      len = 1;
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      unit(static_cast<char16_t>(cp));
+    }
+    s += len;
+    n -= static_cast<std::size_t>(len);
+  }
+}
+
 void AppendUTF8(std::u16string& out, const char* text) {
   if (!text) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
@@ -69,30 +91,10 @@ void AppendUTF8(std::u16string& out, const char* text) {
   // needs its code units counted, before any is stored.
   if (n > lengthLimit.load(std::memory_order_relaxed)) {
     std::size_t units = 0;
-    for (std::size_t left = n; left > 0;) {
-      char32_t cp;
-      int len = DecodeOne(s + (n - left), left, cp);
-      units += len == 0 || cp < 0x10000 ? 1 : 2;
-      left -= len == 0 ? 1 : static_cast<std::size_t>(len);
-    }
+    ForEachCodeUnit(s, n, [&units](char16_t) { ++units; });
     CheckLength("ZAVUnicodeString(const char*)", units);
   }
-  while (n > 0) {
-    char32_t cp;
-    int len = DecodeOne(s, n, cp);
-    if (len == 0) {
-      out.push_back(kReplacement);
-      len = 1;
-    } else if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    s += len;
-    n -= static_cast<std::size_t>(len);
-  }
+  ForEachCodeUnit(s, n, [&out](char16_t unit) { out.push_back(unit); });
 }
 
 }  // namespace
