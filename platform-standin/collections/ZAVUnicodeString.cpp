@@ -24,11 +24,17 @@ std::size_t Checked(const char* operation, int count) {
   return length;
 }
 
+// A position in a string of size code units: from 0 to size.
+void CheckPosition(const char* operation, int pos, std::size_t size) {
+  const long long length = static_cast<long long>(size);
+  if (pos < 0 || pos > length) throw ZAVPositionError(operation, pos, length);
+}
+
 // The count characters from pos of a string of size code units: pos from 0
 // to size, and pos + count not past the end (endOperation names that check).
 void CheckSpan(const char* operation, const char* endOperation, int pos, int count, std::size_t size) {
+  CheckPosition(operation, pos, size);
   const long long length = static_cast<long long>(size);
-  if (pos < 0 || pos > length) throw ZAVPositionError(operation, pos, length);
   if (count < 0 || pos + static_cast<long long>(count) > length)
     throw ZAVPositionError(endOperation, pos + static_cast<long long>(count), length);
 }
@@ -142,8 +148,7 @@ void ZAVUnicodeString::Remove(int pos, int count) {
 }
 
 void ZAVUnicodeString::Insert(int pos, const ZAVUnicodeString& s) {
-  long long size = static_cast<long long>(_Units.size());
-  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Insert", pos, size);
+  CheckPosition("ZAVUnicodeString::Insert", pos, _Units.size());
   CheckLength("ZAVUnicodeString::Insert", _Units.size() + s._Units.size());
   _Units.insert(static_cast<std::size_t>(pos), s._Units);
 }
