@@ -24,11 +24,17 @@ std::size_t Checked(const char* operation, int count) {
   return length;
 }
 
+// A position in a string of size code units: from 0 to size.
+void CheckPosition(const char* operation, int pos, std::size_t size) {
+  const long long length = static_cast<long long>(size);
+  if (pos < 0 || pos > length) throw ZAVPositionError(operation, pos, length);
+}
+
 // The count characters from pos of a string of size code units: pos from 0
 // to size, and pos + count not past the end (endOperation names that check).
 void CheckSpan(const char* operation, const char* endOperation, int pos, int count, std::size_t size) {
+  CheckPosition(operation, pos, size);
   const long long length = static_cast<long long>(size);
-  if (pos < 0 || pos > length) throw ZAVPositionError(operation, pos, length);
   if (count < 0 || pos + static_cast<long long>(count) > length)
     throw ZAVPositionError(endOperation, pos + static_cast<long long>(count), length);
 }
@@ -61,6 +67,28 @@ int DecodeOne(const unsigned char* s, std::size_t n, char32_t& cp) {
   return len;
 }
 
+// Calls unit with each UTF-16 code unit that the n bytes of UTF-8 at s make,
+// in order.
+template <class Unit>
+void ForEachCodeUnit(const unsigned char* s, std::size_t n, Unit unit) {
+  while (n > 0) {
+    char32_t cp;
+    int len = DecodeOne(s, n, cp);
+    if (len == 0) {
+      unit(kReplacement);
+      len = 1;
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      unit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      unit(static_cast<char16_t>(cp));
+    }
+    s += len;
+    n -= static_cast<std::size_t>(len);
+  }
+}
+
 void AppendUTF8(std::u16string& out, const char* text) {
   if (!text) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
@@ -69,30 +97,10 @@ void AppendUTF8(std::u16string& out, const char* text) {
   // needs its code units counted, before any is stored.
   if (n > lengthLimit.load(std::memory_order_relaxed)) {
     std::size_t units = 0;
-    for (std::size_t left = n; left > 0;) {
-      char32_t cp;
-      int len = DecodeOne(s + (n - left), left, cp);
-      units += len == 0 || cp < 0x10000 ? 1 : 2;
-      left -= len == 0 ? 1 : static_cast<std::size_t>(len);
-    }
+    ForEachCodeUnit(s, n, [&units](char16_t) { ++units; });
     CheckLength("ZAVUnicodeString(const char*)", units);
   }
-  while (n > 0) {
-    char32_t cp;
-    int len = DecodeOne(s, n, cp);
-    if (len == 0) {
-      out.push_back(kReplacement);
-      len = 1;
-    } else if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(cp));
-    }
-    s += len;
-    n -= static_cast<std::size_t>(len);
-  }
+  ForEachCodeUnit(s, n, [&out](char16_t unit) { out.push_back(unit); });
 }
 
 }  // namespace
@@ -140,8 +148,7 @@ void ZAVUnicodeString::Remove(int pos, int count) {
 }
 
 void ZAVUnicodeString::Insert(int pos, const ZAVUnicodeString& s) {
-  long long size = static_cast<long long>(_Units.size());
-  if (pos < 0 || pos > size) throw ZAVPositionError("ZAVUnicodeString::Insert", pos, size);
+  CheckPosition("ZAVUnicodeString::Insert", pos, _Units.size());
   CheckLength("ZAVUnicodeString::Insert", _Units.size() + s._Units.size());
   _Units.insert(static_cast<std::size_t>(pos), s._Units);
 }

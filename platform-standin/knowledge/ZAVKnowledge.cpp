@@ -175,18 +175,15 @@ public:
     ZAVIDimension_var dimension;
     int made = 1;
     if (exponents) {
-      dimension = Make<Dimension>(exponents);
-      dimension->Release();  // the handle holds the only reference
+      dimension = ZAVIDimension_var(Make<Dimension>(exponents), ZAVAdopt);
       ++made;
     }
-    ZAVIMagnitude_var held = Make<::Magnitude>(name, dimension.Get());
-    held->Release();
+    const ZAVIMagnitude_var held(Make<::Magnitude>(name, dimension.Get()), ZAVAdopt);
     Insert(_Magnitudes, _MagnitudeOrder, name, held);
     return made;
   }
   int AddUnit(const char* name, ZAVIMagnitude* magnitude, double factor, double offset) {
-    ZAVIUnit_var held = Make<Unit>(name, magnitude, factor, offset);
-    held->Release();
+    const ZAVIUnit_var held(Make<Unit>(name, magnitude, factor, offset), ZAVAdopt);
     Insert(_Units, _UnitOrder, name, held);
     return 1;
   }
@@ -232,8 +229,7 @@ ZAVIParmDictionary* replacement = nullptr;
 ZAVIParmDictionary* BuildProcessDictionary() {
   try {
     ParmDictionary* d = Make<ParmDictionary>(true);
-    ZAVIParmDictionary_var held(d);
-    d->Release();  // the handle holds the only reference
+    ZAVIParmDictionary_var held(d, ZAVAdopt);
     long made = 1;
     ZAVKnowledgeStandIn::Catalogue catalogue = ZAVKnowledgeStandIn::GetCatalogue();
     for (std::size_t i = 0; i < catalogue.magnitudeCount; ++i)
@@ -274,12 +270,7 @@ ZAVIParmDictionary_var GetParmDictionary() {
 
 namespace ZAVKnowledgeStandIn {
 
-ZAVIParmDictionary_var NewDictionary() {
-  ParmDictionary* d = Make<ParmDictionary>(false);
-  ZAVIParmDictionary_var held(d);
-  d->Release();
-  return held;
-}
+ZAVIParmDictionary_var NewDictionary() { return ZAVIParmDictionary_var(Make<ParmDictionary>(false), ZAVAdopt); }
 
 void AddMagnitude(const ZAVIParmDictionary_var& dictionary, const char* name, const int* exponents) {
   ParmDictionary& d = Editable(dictionary);
@@ -307,8 +298,7 @@ void AddUnitOfForeignMagnitude(const ZAVIParmDictionary_var& dictionary, const c
   // A lone magnitude of the same name and the same dimension object as the
   // dictionary's own (if any), held by the unit alone.
   ::Magnitude* own = d.Magnitude(magnitude);
-  ZAVIMagnitude_var lone = Make<::Magnitude>(magnitude, own ? own->DimensionObject() : nullptr);
-  lone->Release();
+  const ZAVIMagnitude_var lone(Make<::Magnitude>(magnitude, own ? own->DimensionObject() : nullptr), ZAVAdopt);
   d.AddUnit(name, lone.Get(), factor, offset);
 }
 

@@ -17,6 +17,11 @@ public:
   om_guard& operator=(const om_guard&) = delete;
 };
 
+// When memory runs out the three functions below throw std::bad_alloc and
+// lose nothing: a metaclass is then either not made at all or listed whole,
+// so that the next call for its name makes it or finds it. The epilogue runs
+// out of memory only once it has completed the metaclass.
+//
 // Makes the metaclass of an interface: named name, derived from base, and
 // holding the address of its identifier variable. A second request for the
 // same name gives the metaclass made first.

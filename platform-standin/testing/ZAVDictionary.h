@@ -37,6 +37,9 @@ public:
   // Installs d (null puts the process's own back) and returns the one it replaces.
   static ZAVDictionary* Install(ZAVDictionary* d);
 
+  // The registrations behind ZAVFillDictionary's. Each makes its entry and
+  // its record in the log whole or not at all: when memory runs out it throws
+  // std::bad_alloc and leaves the dictionary as it was.
   bool AddClassInterface(ZAVMetaClass* impl, ZAVMetaClass* itf, ZAVCreateBOAFunction createBOA, ZAVCreateFunction tie,
                          int value);
   bool AddIdentifier(const GUID& iid, ZAVMetaClass* itf);

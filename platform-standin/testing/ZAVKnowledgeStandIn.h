@@ -34,7 +34,8 @@ struct Catalogue {
 // The catalogue that fills the process dictionary.
 ZAVPLATFORM_API Catalogue GetCatalogue();
 
-// A new, empty dictionary; the handle holds its only reference.
+// A new, empty dictionary; the handle holds its only reference. Throws
+// std::bad_alloc when the platform's allocator yields nothing.
 ZAVPLATFORM_API ZAVIParmDictionary_var NewDictionary();
 // Adds a magnitude to a dictionary made by NewDictionary. exponents points at
 // ten exponents, or is null for a magnitude without dimension. Throws

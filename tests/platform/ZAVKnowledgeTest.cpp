@@ -4,10 +4,12 @@
 #include "ZAVKnowledgeStandIn.h"
 
 #include "ZAVErrors.h"
+#include "ZAVInjectedFault.h"
 #include "ZAVStandIn.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -98,6 +100,55 @@ TEST(Knowledge, GetMagnitudeAndGetUnit_byPosition_listInTheOrderAdded) {
   ASSERT_EQ(process->GetUnitCount(), static_cast<int>(catalogue.unitCount));
   EXPECT_TRUE(process->GetMagnitude(1)->GetName() == catalogue.magnitudes[0].name);
   EXPECT_TRUE(process->GetUnit(process->GetUnitCount())->GetName() == catalogue.units[catalogue.unitCount - 1].name);
+}
+
+TEST(Knowledge, Additions_platformAllocatorYieldsNothing_throwBadAllocAndLeaveTheDictionaryAsItWas) {
+  using namespace ZAVKnowledgeStandIn;
+  const long live = ZAVStandIn::LiveComponents();
+  {
+    ZAVFmtTest::InjectedFault fault(ZAVFmtTest::FaultSource::PlatformAllocator, 1);
+    EXPECT_THROW(NewDictionary(), std::bad_alloc);
+  }
+  EXPECT_EQ(ZAVStandIn::LiveComponents(), live);
+
+  ZAVIParmDictionary_var d = NewDictionary();
+  // Each makes two components but the plain unit, and the second failing
+  // leaves the first to be given back.
+  const struct {
+    const char* name;
+    void (*add)(const ZAVIParmDictionary_var& to);
+  } additions[] = {
+      {"magnitude with a dimension",
+       [](const ZAVIParmDictionary_var& to) {
+         const int exponents[ZAVDimensionBaseCount] = {1};
+         AddMagnitude(to, "LEN", exponents);
+       }},
+      {"unit", [](const ZAVIParmDictionary_var& to) { AddUnit(to, "m", "LEN", 1.0, 0.0); }},
+      {"unit of a foreign magnitude",
+       [](const ZAVIParmDictionary_var& to) { AddUnitOfForeignMagnitude(to, "foreign", "LEN", 1.0, 0.0); }},
+  };
+  for (const auto& addition : additions) {
+    const int entries = d->GetMagnitudeCount() + d->GetUnitCount();
+    const long alive = ZAVStandIn::LiveComponents();
+    int failures = 0;
+    for (int nth = 1;; ++nth) {
+      ZAVFmtTest::InjectedFault fault(ZAVFmtTest::FaultSource::PlatformAllocator, nth);
+      bool threw = false;
+      try {
+        addition.add(d);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      const bool met = fault.Disarm();
+      EXPECT_EQ(threw, met) << addition.name << ", allocation " << nth;
+      if (!met) break;
+      ++failures;
+      EXPECT_EQ(d->GetMagnitudeCount() + d->GetUnitCount(), entries) << addition.name << ", allocation " << nth;
+      EXPECT_EQ(ZAVStandIn::LiveComponents(), alive) << addition.name << ", allocation " << nth;
+    }
+    EXPECT_GE(failures, 1) << addition.name;
+    EXPECT_EQ(d->GetMagnitudeCount() + d->GetUnitCount(), entries + 1) << addition.name;
+  }
 }
 
 TEST(Knowledge, ScopedParmDictionary_nested_putsBackWhatWasThere) {

@@ -3,6 +3,7 @@
 #include "ZAVThrowingNew.h"
 
 #include "ZAVBaseUnknown.h"
+#include "ZAVComponentImpl.h"
 #include "ZAVDictionary.h"
 #include "ZAVKnowledge.h"
 #include "ZAVKnowledgeStandIn.h"
@@ -78,6 +79,45 @@ TEST(Dictionary, Additions_failedAllocation_leaveTheDictionaryAsItWas) {
         [&] { return d.FindLateType(name.c_str()) == &CreateNothing; });
   }
   for (int kind = 0; kind < 3; ++kind) EXPECT_GE(failures[kind], 1) << "kind " << kind << " never allocated";
+}
+
+// The metaclasses of an interface and of its implementation, each made on
+// first use into a cache of its own, as a component class makes them.
+const GUID IID_CachedProbe = {0x5A415600, 0x0FF2, 0x4000, {0x80, 0x00, 0x4F, 0x4F, 0x4D, 0x43, 0x41, 0x43}};
+ZAVMetaClass* interfaceCache = nullptr;
+ZAVMetaClass* implementationCache = nullptr;
+ZAVMetaClass* CachedInterface() {
+  return ZAVComponentImpl::InterfaceMetaObject(interfaceCache, IID_CachedProbe, "zavtest::CachedProbe", "ZAVTests");
+}
+ZAVMetaClass* CachedImplementation() {
+  return ZAVComponentImpl::ImplementationMetaObject(implementationCache, &CachedInterface, "zavtest::CachedProbeImpl",
+                                                    "ZAVTests", 8);
+}
+
+TEST(MetaClasses, CachedMetaObject_failedAllocation_leavesTheCacheEmptyAndLosesNothing) {
+  // Making the implementation's metaclass makes the interface's on the way.
+  const int failures = ZAVFmtTest::ForEachFailingNew(
+      [] {
+        try {
+          return CachedImplementation();
+        } catch (const std::bad_alloc&) {
+          return static_cast<ZAVMetaClass*>(nullptr);
+        }
+      },
+      [](ZAVMetaClass* meta, bool failed) {
+        EXPECT_EQ(meta == nullptr, failed);
+        EXPECT_EQ(implementationCache, meta) << "a cache is filled only by a call that succeeds";
+        EXPECT_TRUE(!interfaceCache || interfaceCache->IsComplete());
+        EXPECT_FALSE(ZAVStandIn::GuardHeldByThisThread());
+        EXPECT_EQ(ZAVStandIn::UnlistedMetaClasses(), 0);
+      });
+  EXPECT_GE(failures, 2) << "the interface's metaclass and the implementation's";
+  ASSERT_NE(implementationCache, nullptr);
+  ASSERT_NE(interfaceCache, nullptr);
+  EXPECT_EQ(implementationCache->GetBase(), interfaceCache);
+  EXPECT_TRUE(interfaceCache->IsComplete());
+  EXPECT_EQ(CachedInterface(), interfaceCache);
+  EXPECT_EQ(CachedImplementation(), implementationCache);
 }
 
 TEST(Knowledge, AddMagnitudeAndAddUnit_failedAllocation_leaveTheDictionaryAsItWas) {
