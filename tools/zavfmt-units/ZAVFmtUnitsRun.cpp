@@ -15,6 +15,7 @@
 #include "ZAVFmtUnitsConverter.h"
 #include "ZAVIFmtDiagnosticSet.h"
 
+#include "ZAVBaseUnknown_var.h"
 #include "ZAVKnowledge.h"
 
 #include <algorithm>
@@ -121,29 +122,6 @@ Exit status:
   3  standard input or output failed, or the library did
 )";
 
-// Adopts the one reference of a component, given back when it goes.
-template <class T>
-class Owned {
-public:
-  explicit Owned(T* p = nullptr) : _P(p) {}
-  ~Owned() {
-    if (_P) _P->Release();
-  }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  // Takes over p's reference, giving back the one held before.
-  void Adopt(T* p) {
-    if (_P) _P->Release();
-    _P = p;
-  }
-  T* operator->() const { return _P; }
-  T& operator*() const { return *_P; }
-  explicit operator bool() const { return _P != nullptr; }
-
-private:
-  T* _P;
-};
-
 const char* const BaseNames[ZAVDimensionBaseCount] = {
     "length",
     "mass",
@@ -223,7 +201,7 @@ private:
     const SideOptions* options = nullptr;
     std::array<Base, ZAVDimensionBaseCount> bases;
     std::vector<std::string> replaced;  // MAG=UNIT given over the system's unit
-    Owned<ZAVFmtUnitsConverter> converter;
+    ZAVPtr<ZAVFmtUnitsConverter> converter;
   };
 
   void Error(const char* title, const std::string& message) {
@@ -502,7 +480,7 @@ private:
   }
 
   bool SetSide(Side& side, const char* what) {
-    side.converter.Adopt(new ZAVFmtUnitsConverter);
+    side.converter = ZAVPtr<ZAVFmtUnitsConverter>(new ZAVFmtUnitsConverter, ZAVAdopt);
     if (!side.converter) {
       Error(TitleLibrary, "cannot create the units converter: out of memory");
       return false;
@@ -524,12 +502,12 @@ private:
     if (!SetSide(_Model, "model units")) return;
     if (_Options.source.Given() && !SetSide(_Source, "units values are in")) return;
     switch (_Options.mode) {
-      case Mode::FromMKS: _Conversion.to = &*_Model.converter; break;
-      case Mode::ToMKS: _Conversion.from = &*_Model.converter; break;
+      case Mode::FromMKS: _Conversion.to = _Model.converter.Get(); break;
+      case Mode::ToMKS: _Conversion.from = _Model.converter.Get(); break;
       case Mode::Convert:
       case Mode::Columns:
-        if (_Options.source.Given()) _Conversion.from = &*_Source.converter;
-        if (_Options.model.Given()) _Conversion.to = &*_Model.converter;
+        if (_Options.source.Given()) _Conversion.from = _Source.converter.Get();
+        if (_Options.model.Given()) _Conversion.to = _Model.converter.Get();
         break;
       case Mode::Unit: _Conversion.toUnit = _ToUnit.Get(); break;
       default: break;
@@ -781,8 +759,9 @@ void PrintReport(ZAVIFmtDiagnosticSet& diagnostics) {
 }  // namespace
 
 int RunCommand(int argc, const char* const* argv) {
-  Owned<ZAVIFmtDiagnosticSet> diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(
-      ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)));
+  ZAVIFmtDiagnosticSet_var diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
+                                           "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                                       ZAVAdopt);
   if (!diagnostics) {
     std::fputs("zavfmt-units: cannot create the diagnostic set \"ZAVFmtDiagnosticSet\"\n", stderr);
     return ExitFailure;
