@@ -206,10 +206,14 @@ private:
 
   void Error(const char* title, const std::string& message) {
     if (std::strcmp(title, TitleLibrary) == 0) _Failed = true;
+    ++_Options.errors;
     Report(_Diagnostics, LevelError, title, message);
   }
   void Warning(const std::string& message) { Report(_Diagnostics, LevelWarning, TitleNoEffect, message); }
-  bool Errors() const { return _Diagnostics.GetDiagnosticCount(LevelError) > 0; }
+  // Counted as they are reported, not asked of the diagnostic set: one that
+  // the set could not take (memory ran out) was printed at once, and the run
+  // must stop at it all the same.
+  bool Errors() const { return _Options.errors > 0; }
 
   int Fail() {
     Report(_Diagnostics, LevelError, TitleInputOutput,
