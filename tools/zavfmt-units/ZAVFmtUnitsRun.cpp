@@ -733,15 +733,16 @@ const char* LevelName(int level) { return level == LevelError ? "error" : level 
 
 std::string Count(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-// The whole report, errors first, on standard error.
-void PrintReport(ZAVIFmtDiagnosticSet& diagnostics) {
+// The whole report, errors first, on standard error. False, with nothing
+// printed, when memory ran out before the report was whole.
+bool PrintReport(ZAVIFmtDiagnosticSet& diagnostics) noexcept try {
   int errors = diagnostics.GetDiagnosticCount(LevelError);
   int warnings = diagnostics.GetDiagnosticCount(LevelWarning);
   int notes = diagnostics.GetDiagnosticCount(LevelNote);
-  if (errors + warnings + notes == 0) return;
+  if (errors + warnings + notes == 0) return true;
   ZAVListValZAVListValZAVUnicodeString entries;
   ZAVRawCollint levels(0);
-  diagnostics.GetDiagnostics(entries, levels);
+  if (FAILED(diagnostics.GetDiagnostics(entries, levels))) return false;
   std::string text;
   for (int i = 1; i <= entries.Size() && i <= levels.Size; ++i) {
     const ZAVListValZAVUnicodeString& entry = entries[i];
@@ -758,14 +759,32 @@ void PrintReport(ZAVIFmtDiagnosticSet& diagnostics) {
     if (count.first) summary += (summary.empty() ? "" : ", ") + Count(count.first, count.second);
   text += "zavfmt-units: " + summary + "\n";
   std::fputs(text.c_str(), stderr);
+  return true;
+} catch (const std::exception&) {
+  return false;
+}
+
+// Reports that the run stopped at an exception: in the set, or at once on
+// standard error when not even the message can be made.
+void ReportStop(ZAVIFmtDiagnosticSet& diagnostics, const char* what) noexcept {
+  try {
+    Report(diagnostics, LevelError, TitleLibrary, std::string("stopped: ") + what);
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "zavfmt-units: %s: stopped: %s\n", TitleLibrary, what);
+  }
 }
 
 }  // namespace
 
 int RunCommand(int argc, const char* const* argv) {
-  ZAVIFmtDiagnosticSet_var diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
-                                           "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
-                                       ZAVAdopt);
+  // Its creation may throw when memory runs out.
+  ZAVIFmtDiagnosticSet_var diagnostics;
+  try {
+    diagnostics = ZAVIFmtDiagnosticSet_var(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
+                                               "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                                           ZAVAdopt);
+  } catch (const std::exception&) {
+  }
   if (!diagnostics) {
     std::fputs("zavfmt-units: cannot create the diagnostic set \"ZAVFmtDiagnosticSet\"\n", stderr);
     return ExitFailure;
@@ -778,10 +797,13 @@ int RunCommand(int argc, const char* const* argv) {
     report = tool.WantsReport();
   } catch (const std::exception& e) {
     // The platform's collections throw when memory runs out.
-    Report(*diagnostics, LevelError, TitleLibrary, std::string("stopped: ") + e.what());
+    ReportStop(*diagnostics, e.what());
     exitCode = ExitFailure;
   }
-  if (report) PrintReport(*diagnostics);
+  if (report && !PrintReport(*diagnostics)) {
+    std::fputs("zavfmt-units: error: out of memory: the report cannot be printed\n", stderr);
+    exitCode = ExitFailure;
+  }
   return exitCode;
 }
 
