@@ -205,9 +205,13 @@ private:
   };
 
   void Error(const char* title, const std::string& message) {
-    if (std::strcmp(title, TitleLibrary) == 0) _Failed = true;
     ++_Options.errors;
     Report(_Diagnostics, LevelError, title, message);
+  }
+  // The library or the platform failed: the run ends with ExitFailure.
+  void Failure(const std::string& message) {
+    _Failed = true;
+    Error(TitleLibrary, message);
   }
   void Warning(const std::string& message) { Report(_Diagnostics, LevelWarning, TitleNoEffect, message); }
   // Counted as they are reported, not asked of the diagnostic set: one that
@@ -235,7 +239,7 @@ private:
   void Check() {
     _Dictionary = GetParmDictionary();
     if (!_Dictionary.Get()) {
-      Error(TitleLibrary, "the knowledge layer has no parameter dictionary");
+      Failure("the knowledge layer has no parameter dictionary");
       return;
     }
     ReadDictionary();
@@ -486,7 +490,7 @@ private:
   bool SetSide(Side& side, const char* what) {
     side.converter = ZAVPtr<ZAVFmtUnitsConverter>(new ZAVFmtUnitsConverter, ZAVAdopt);
     if (!side.converter) {
-      Error(TitleLibrary, "cannot create the units converter: out of memory");
+      Failure("cannot create the units converter: out of memory");
       return false;
     }
     ZAVListValZAVUnicodeString magnitudes, units;
@@ -496,7 +500,7 @@ private:
         units.Append(base.unit.c_str());
       }
     if (magnitudes.Size() > 0 && FAILED(side.converter->SetBaseMagnitudesUnits(magnitudes, units))) {
-      Error(TitleLibrary, std::string("the units converter does not take the ") + what);
+      Failure(std::string("the units converter does not take the ") + what);
       return false;
     }
     return true;
@@ -525,7 +529,7 @@ private:
     for (const std::string& magnitude : magnitudes)
       for (const ZAVFmtUnitsConverter* converter : {_Conversion.from, _Conversion.to})
         if (converter && FAILED(converter->GetConversionFactorsFromMKS(magnitude.c_str(), factor, offset)))
-          Error(TitleLibrary, "the units converter cannot convert " + magnitude);
+          Failure("the units converter cannot convert " + magnitude);
   }
 
   // ---- What the dictionary holds ----
@@ -637,7 +641,7 @@ private:
     for (const MagnitudeInfo& magnitude : _Magnitudes) {
       double factor = 1.0, offset = 0.0;
       if (FAILED(_Model.converter->GetConversionFactorsFromMKS(magnitude.name.c_str(), factor, offset))) {
-        Error(TitleLibrary, "the units converter has no factors for " + magnitude.name);
+        Failure("the units converter has no factors for " + magnitude.name);
         return ExitFailure;
       }
       std::string unit = UnitWith(magnitude.name, factor, offset);
@@ -681,7 +685,7 @@ private:
   int Values() {
     std::vector<double> inputs = _Values;
     if (FAILED(_Conversion.Convert(_Options.magnitude.c_str(), _Values.data(), _Values.size()))) {
-      Error(TitleLibrary, "the units converter failed");
+      Failure("the units converter failed");
       return ExitFailure;
     }
     // A value that overflows in the conversion is reported as one that
