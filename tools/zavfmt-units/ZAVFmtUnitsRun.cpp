@@ -20,10 +20,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -220,8 +218,7 @@ private:
   bool Errors() const { return _Options.errors > 0; }
 
   int Fail() {
-    Report(_Diagnostics, LevelError, TitleInputOutput,
-           std::string("cannot write standard output: ") + std::strerror(errno));
+    ReportWriteFailure(_Diagnostics);
     return ExitFailure;
   }
 

@@ -569,8 +569,7 @@ private:
 
   void WriteFailed() {
     _Summary.writeFailed = true;
-    Report(_Diagnostics, LevelError, TitleInputOutput,
-           std::string("cannot write standard output: ") + std::strerror(errno));
+    ReportWriteFailure(_Diagnostics);
   }
 
   void Finish() {
@@ -703,6 +702,11 @@ void Report(ZAVIFmtDiagnosticSet& diagnostics, int level, const char* title, con
   } catch (const std::exception&) {
   }
   if (FAILED(hr)) std::fprintf(stderr, "zavfmt-units: %s: %s\n", title, message.c_str());
+}
+
+void ReportWriteFailure(ZAVIFmtDiagnosticSet& diagnostics) {
+  Report(diagnostics, LevelError, TitleInputOutput,
+         std::string("cannot write standard output: ") + std::strerror(errno));
 }
 
 std::string Shown(std::string_view text) {
