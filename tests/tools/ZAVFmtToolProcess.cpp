@@ -44,10 +44,6 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
-}  // namespace
-
-namespace {
-
 int RunOnce(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
             const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB, std::string& why) {
   if (peakKiB) *peakKiB = -1;
@@ -166,10 +162,6 @@ int RunOnce(const std::filesystem::path& program, const std::vector<std::string>
 
 void Pause(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
-}  // namespace
-
-namespace {
-
 class PipeSession : public Session {
 public:
   PipeSession(pid_t pid, int in, int out) : _Pid(pid), _In(in), _Out(out) {}
@@ -265,7 +257,8 @@ long ProcessId() { return static_cast<long>(getpid()); }
 
 // A program that could not be started (a busy machine, or under Wine a
 // handle of the last run not yet closed) is tried again a few times; one
-// that ran is never run twice.
+// that ran is never run twice. RunOnce, above for each system, leaves why
+// empty when the program ran, and says there why it could not start.
 int Run(const std::filesystem::path& program, const std::vector<std::string>& args, const std::filesystem::path& in,
         const std::filesystem::path& out, const std::filesystem::path& err, long* peakKiB) {
   constexpr int Attempts = 5;

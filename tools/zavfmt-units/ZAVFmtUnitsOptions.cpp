@@ -43,7 +43,10 @@ public:
 
   void Parse(int argc, const char* const* argv);
 
-  void Error(const char* title, const std::string& message) { Report(_Diagnostics, LevelError, title, message); }
+  void Error(const char* title, const std::string& message) {
+    ++_Options.errors;
+    Report(_Diagnostics, LevelError, title, message);
+  }
 
   void SetMode(Mode mode, const std::string& option) {
     if (_Options.mode != Mode::None) {

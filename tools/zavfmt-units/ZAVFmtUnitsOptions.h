@@ -47,6 +47,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool unknownOption = false;  // an option was not known: what it meant to give is unknown
+  int errors = 0;              // reported, also those the diagnostic set could not take
   Mode mode = Mode::None;
   std::string modeOption;            // as given, for messages
   std::string magnitude;             // of --from-mks, --to-mks, --convert and --list-units
@@ -63,8 +64,8 @@ struct Options {
 };
 
 // The options of argv[1..argc-1], and the values among them. Every problem
-// is reported to diagnostics as an error, in the order of the words. Throws
-// std::bad_alloc when memory runs out.
+// is reported to diagnostics as an error, in the order of the words, and
+// counted in errors. Throws std::bad_alloc when memory runs out.
 Options ParseOptions(int argc, const char* const* argv, ZAVIFmtDiagnosticSet& diagnostics);
 
 // Options start with "--", and -h; "-5", "-inf" and "-" are values.

@@ -15,14 +15,13 @@
 #include "ZAVFmtUnitsConverter.h"
 #include "ZAVIFmtDiagnosticSet.h"
 
+#include "ZAVBaseUnknown_var.h"
 #include "ZAVKnowledge.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -121,29 +120,6 @@ Exit status:
   3  standard input or output failed, or the library did
 )";
 
-// Adopts the one reference of a component, given back when it goes.
-template <class T>
-class Owned {
-public:
-  explicit Owned(T* p = nullptr) : _P(p) {}
-  ~Owned() {
-    if (_P) _P->Release();
-  }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  // Takes over p's reference, giving back the one held before.
-  void Adopt(T* p) {
-    if (_P) _P->Release();
-    _P = p;
-  }
-  T* operator->() const { return _P; }
-  T& operator*() const { return *_P; }
-  explicit operator bool() const { return _P != nullptr; }
-
-private:
-  T* _P;
-};
-
 const char* const BaseNames[ZAVDimensionBaseCount] = {
     "length",
     "mass",
@@ -223,19 +199,26 @@ private:
     const SideOptions* options = nullptr;
     std::array<Base, ZAVDimensionBaseCount> bases;
     std::vector<std::string> replaced;  // MAG=UNIT given over the system's unit
-    Owned<ZAVFmtUnitsConverter> converter;
+    ZAVPtr<ZAVFmtUnitsConverter> converter;
   };
 
   void Error(const char* title, const std::string& message) {
-    if (std::strcmp(title, TitleLibrary) == 0) _Failed = true;
+    ++_Options.errors;
     Report(_Diagnostics, LevelError, title, message);
   }
+  // The library or the platform failed: the run ends with ExitFailure.
+  void Failure(const std::string& message) {
+    _Failed = true;
+    Error(TitleLibrary, message);
+  }
   void Warning(const std::string& message) { Report(_Diagnostics, LevelWarning, TitleNoEffect, message); }
-  bool Errors() const { return _Diagnostics.GetDiagnosticCount(LevelError) > 0; }
+  // Counted as they are reported, not asked of the diagnostic set: one that
+  // the set could not take (memory ran out) was printed at once, and the run
+  // must stop at it all the same.
+  bool Errors() const { return _Options.errors > 0; }
 
   int Fail() {
-    Report(_Diagnostics, LevelError, TitleInputOutput,
-           std::string("cannot write standard output: ") + std::strerror(errno));
+    ReportWriteFailure(_Diagnostics);
     return ExitFailure;
   }
 
@@ -253,7 +236,7 @@ private:
   void Check() {
     _Dictionary = GetParmDictionary();
     if (!_Dictionary.Get()) {
-      Error(TitleLibrary, "the knowledge layer has no parameter dictionary");
+      Failure("the knowledge layer has no parameter dictionary");
       return;
     }
     ReadDictionary();
@@ -502,9 +485,9 @@ private:
   }
 
   bool SetSide(Side& side, const char* what) {
-    side.converter.Adopt(new ZAVFmtUnitsConverter);
+    side.converter = ZAVPtr<ZAVFmtUnitsConverter>(new ZAVFmtUnitsConverter, ZAVAdopt);
     if (!side.converter) {
-      Error(TitleLibrary, "cannot create the units converter: out of memory");
+      Failure("cannot create the units converter: out of memory");
       return false;
     }
     ZAVListValZAVUnicodeString magnitudes, units;
@@ -514,7 +497,7 @@ private:
         units.Append(base.unit.c_str());
       }
     if (magnitudes.Size() > 0 && FAILED(side.converter->SetBaseMagnitudesUnits(magnitudes, units))) {
-      Error(TitleLibrary, std::string("the units converter does not take the ") + what);
+      Failure(std::string("the units converter does not take the ") + what);
       return false;
     }
     return true;
@@ -524,12 +507,12 @@ private:
     if (!SetSide(_Model, "model units")) return;
     if (_Options.source.Given() && !SetSide(_Source, "units values are in")) return;
     switch (_Options.mode) {
-      case Mode::FromMKS: _Conversion.to = &*_Model.converter; break;
-      case Mode::ToMKS: _Conversion.from = &*_Model.converter; break;
+      case Mode::FromMKS: _Conversion.to = _Model.converter.Get(); break;
+      case Mode::ToMKS: _Conversion.from = _Model.converter.Get(); break;
       case Mode::Convert:
       case Mode::Columns:
-        if (_Options.source.Given()) _Conversion.from = &*_Source.converter;
-        if (_Options.model.Given()) _Conversion.to = &*_Model.converter;
+        if (_Options.source.Given()) _Conversion.from = _Source.converter.Get();
+        if (_Options.model.Given()) _Conversion.to = _Model.converter.Get();
         break;
       case Mode::Unit: _Conversion.toUnit = _ToUnit.Get(); break;
       default: break;
@@ -543,7 +526,7 @@ private:
     for (const std::string& magnitude : magnitudes)
       for (const ZAVFmtUnitsConverter* converter : {_Conversion.from, _Conversion.to})
         if (converter && FAILED(converter->GetConversionFactorsFromMKS(magnitude.c_str(), factor, offset)))
-          Error(TitleLibrary, "the units converter cannot convert " + magnitude);
+          Failure("the units converter cannot convert " + magnitude);
   }
 
   // ---- What the dictionary holds ----
@@ -655,7 +638,7 @@ private:
     for (const MagnitudeInfo& magnitude : _Magnitudes) {
       double factor = 1.0, offset = 0.0;
       if (FAILED(_Model.converter->GetConversionFactorsFromMKS(magnitude.name.c_str(), factor, offset))) {
-        Error(TitleLibrary, "the units converter has no factors for " + magnitude.name);
+        Failure("the units converter has no factors for " + magnitude.name);
         return ExitFailure;
       }
       std::string unit = UnitWith(magnitude.name, factor, offset);
@@ -699,7 +682,7 @@ private:
   int Values() {
     std::vector<double> inputs = _Values;
     if (FAILED(_Conversion.Convert(_Options.magnitude.c_str(), _Values.data(), _Values.size()))) {
-      Error(TitleLibrary, "the units converter failed");
+      Failure("the units converter failed");
       return ExitFailure;
     }
     // A value that overflows in the conversion is reported as one that
@@ -751,15 +734,16 @@ const char* LevelName(int level) { return level == LevelError ? "error" : level 
 
 std::string Count(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
 
-// The whole report, errors first, on standard error.
-void PrintReport(ZAVIFmtDiagnosticSet& diagnostics) {
+// The whole report, errors first, on standard error. False, with nothing
+// printed, when memory ran out before the report was whole.
+bool PrintReport(ZAVIFmtDiagnosticSet& diagnostics) noexcept try {
   int errors = diagnostics.GetDiagnosticCount(LevelError);
   int warnings = diagnostics.GetDiagnosticCount(LevelWarning);
   int notes = diagnostics.GetDiagnosticCount(LevelNote);
-  if (errors + warnings + notes == 0) return;
+  if (errors + warnings + notes == 0) return true;
   ZAVListValZAVListValZAVUnicodeString entries;
   ZAVRawCollint levels(0);
-  diagnostics.GetDiagnostics(entries, levels);
+  if (FAILED(diagnostics.GetDiagnostics(entries, levels))) return false;
   std::string text;
   for (int i = 1; i <= entries.Size() && i <= levels.Size; ++i) {
     const ZAVListValZAVUnicodeString& entry = entries[i];
@@ -776,13 +760,32 @@ void PrintReport(ZAVIFmtDiagnosticSet& diagnostics) {
     if (count.first) summary += (summary.empty() ? "" : ", ") + Count(count.first, count.second);
   text += "zavfmt-units: " + summary + "\n";
   std::fputs(text.c_str(), stderr);
+  return true;
+} catch (const std::exception&) {
+  return false;
+}
+
+// Reports that the run stopped at an exception: in the set, or at once on
+// standard error when not even the message can be made.
+void ReportStop(ZAVIFmtDiagnosticSet& diagnostics, const char* what) noexcept {
+  try {
+    Report(diagnostics, LevelError, TitleLibrary, std::string("stopped: ") + what);
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "zavfmt-units: %s: stopped: %s\n", TitleLibrary, what);
+  }
 }
 
 }  // namespace
 
 int RunCommand(int argc, const char* const* argv) {
-  Owned<ZAVIFmtDiagnosticSet> diagnostics(static_cast<ZAVIFmtDiagnosticSet*>(
-      ZAVFmtInstantiate::Instantiate("ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)));
+  // Its creation may throw when memory runs out.
+  ZAVIFmtDiagnosticSet_var diagnostics;
+  try {
+    diagnostics = ZAVIFmtDiagnosticSet_var(static_cast<ZAVIFmtDiagnosticSet*>(ZAVFmtInstantiate::Instantiate(
+                                               "ZAVFmtDiagnosticSet", IID_ZAVIFmtDiagnosticSet)),
+                                           ZAVAdopt);
+  } catch (const std::exception&) {
+  }
   if (!diagnostics) {
     std::fputs("zavfmt-units: cannot create the diagnostic set \"ZAVFmtDiagnosticSet\"\n", stderr);
     return ExitFailure;
@@ -795,10 +798,13 @@ int RunCommand(int argc, const char* const* argv) {
     report = tool.WantsReport();
   } catch (const std::exception& e) {
     // The platform's collections throw when memory runs out.
-    Report(*diagnostics, LevelError, TitleLibrary, std::string("stopped: ") + e.what());
+    ReportStop(*diagnostics, e.what());
     exitCode = ExitFailure;
   }
-  if (report) PrintReport(*diagnostics);
+  if (report && !PrintReport(*diagnostics)) {
+    std::fputs("zavfmt-units: error: out of memory: the report cannot be printed\n", stderr);
+    exitCode = ExitFailure;
+  }
   return exitCode;
 }
 

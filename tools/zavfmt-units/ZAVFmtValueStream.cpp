@@ -234,7 +234,7 @@ private:
     bool good = true;
     for (int pass = 0; pass < 2 && good; ++pass) {
       bool write = pass == 1;
-      if (write && _Stopped) break;
+      if (write && Stopped()) break;
       const char* p = begin;
       bool firstPiece = true;
       while (good) {
@@ -471,9 +471,12 @@ private:
     _Problems.clear();
   }
 
+  // A bad line was met: nothing more is written.
+  bool Stopped() const { return _Summary.firstBadLine != 0; }
+
+  // Line of the pending lines is bad: the first, unless one came before it.
   void Stop(std::size_t line) {
-    if (_Stopped) return;
-    _Stopped = true;
+    if (Stopped()) return;
     _Summary.firstBadLine = _Summary.lines - static_cast<long long>(_Pending.size()) + 1 + static_cast<long long>(line);
   }
 
@@ -490,7 +493,7 @@ private:
         good = i;
         break;
       }
-    if (ok && !_Stopped && good > 0) ok = Write(good);
+    if (ok && !Stopped() && good > 0) ok = Write(good);
     if (good < _Pending.size()) Stop(good);
     _Pending.clear();
     _Fields.clear();
@@ -566,8 +569,7 @@ private:
 
   void WriteFailed() {
     _Summary.writeFailed = true;
-    Report(_Diagnostics, LevelError, TitleInputOutput,
-           std::string("cannot write standard output: ") + std::strerror(errno));
+    ReportWriteFailure(_Diagnostics);
   }
 
   void Finish() {
@@ -601,7 +603,6 @@ private:
   std::vector<ZAVUnicodeString> _ChannelMagnitudes;
 
   StreamSummary _Summary;
-  bool _Stopped = false;   // a bad line was met: nothing more is written
   bool _DataSeen = false;  // columns mode: a line other than a comment was read
   std::size_t _MarkBytes = 0;
   int _ReadError = 0;
@@ -701,6 +702,11 @@ void Report(ZAVIFmtDiagnosticSet& diagnostics, int level, const char* title, con
   } catch (const std::exception&) {
   }
   if (FAILED(hr)) std::fprintf(stderr, "zavfmt-units: %s: %s\n", title, message.c_str());
+}
+
+void ReportWriteFailure(ZAVIFmtDiagnosticSet& diagnostics) {
+  Report(diagnostics, LevelError, TitleInputOutput,
+         std::string("cannot write standard output: ") + std::strerror(errno));
 }
 
 std::string Shown(std::string_view text) {

@@ -66,6 +66,9 @@ struct Conversion {
 // (memory ran out), prints it on standard error at once, so that nothing is
 // lost.
 void Report(ZAVIFmtDiagnosticSet& diagnostics, int level, const char* title, const std::string& message);
+// Reports, as Report does, that standard output could not be written, with
+// the reason that errno holds.
+void ReportWriteFailure(ZAVIFmtDiagnosticSet& diagnostics);
 
 // text as a message may echo it: control characters written as \n, \t or
 // \xHH, bytes that are not valid UTF-8 as \xHH, valid UTF-8 as it is, and at
