@@ -112,11 +112,23 @@ TEST_F(ObjectModelRecords, Registrations_madeAgain_replaceTheFirstAndWithdrawnAr
   EXPECT_EQ(d.WithdrawClass(clsid), nullptr);
 }
 
-TEST_F(ObjectModelRecords, AddLateType_answer_isOneOrZero) {
+// Each registration answers as set (1 or 0 where the answer is a char),
+// whether it adds an entry or replaces one.
+TEST_F(ObjectModelRecords, Registrations_answer_asSetWhenAddingAndWhenReplacing) {
   ZAVDictionary& d = _Dictionary.Get();
-  EXPECT_EQ(d.AddLateType("ZAVFmtTest::Answered", CounterImpl::Create), 1);
-  d.SetAnswer(false);
-  EXPECT_EQ(d.AddLateType("ZAVFmtTest::Answered", CounterImpl::Create), 0);
+  for (bool answer : {true, false}) {
+    SCOPED_TRACE(answer ? "answer true" : "answer false");
+    d.SetAnswer(answer);
+    // {5A415654-0004-4E00-8000-00000000C1xx}, one for each answer
+    const GUID clsid = {
+        0x5A415654, 0x0004, 0x4E00, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1, static_cast<unsigned char>(answer)}};
+    const std::string lateType = answer ? "ZAVFmtTest::AnsweredTrue" : "ZAVFmtTest::AnsweredFalse";
+    for (ZAVClassFactoryFunction factory : {NoFactory, OtherFactory}) {
+      EXPECT_EQ(d.AddLateType(lateType.c_str(), CounterImpl::Create), answer ? 1 : 0);
+      EXPECT_EQ(ZAVFillDictionary::RegisterClassCreation(clsid, factory), answer ? 1 : 0);
+    }
+    EXPECT_EQ(d.WithdrawClass(clsid), &OtherFactory);
+  }
 }
 
 // An interface's metaclass is complete once its epilogue has run, any other

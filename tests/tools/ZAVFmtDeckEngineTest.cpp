@@ -7,6 +7,9 @@
 #include "ZAVFmtDeckUnits.h"
 #include "ZAVFmtUnitsMessages.h"
 
+#include "ZAVBaseUnknown_var.h"
+#include "ZAVFmtUnitsConverter.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -209,6 +212,12 @@ TEST(DeckNumberTest, FormatDeckNumber_WritesTheDigitsThatCarryMeaning) {
       {1e300, 1e300, 12, 'E', true, false, 3, ""},
       {0.1 + 0.2, 0.3, 0, 0, false, false, 0, "0.30000000000000004"},
       {1500.0, 1500.0, 12, 0, false, false, 0, "1500"},
+      {1.5e20, 1.5e20, 12, 'D', false, false, 0, "1.5D+20"},
+      // Fixed fields: one digit when only one fits; the shortest text too
+      // gives up digits; on a tie the plain form.
+      {0.00056, 0.00056, 12, 'e', false, false, 4, "6e-4"},
+      {1.0 / 3.0, 1.0 / 3.0, 0, 0, true, false, 8, ".3333333"},
+      {0.000123456, 0.000123456, 12, 'e', false, false, 6, ".00012"},
   };
   for (const Case& c : cases) {
     char out[MaxDeckNumberChars];
@@ -216,6 +225,24 @@ TEST(DeckNumberTest, FormatDeckNumber_WritesTheDigitsThatCarryMeaning) {
     std::string original = std::string(c.point ? "1." : "1") + (c.exponent ? std::string(1, c.exponent) + "0" : "");
     std::size_t n = FormatDeckNumber(out, c.value, c.reference, c.digits, original, 'e', c.letterless, c.width);
     EXPECT_EQ(std::string(out, n), c.expected) << c.value << " width " << c.width;
+  }
+}
+
+// The exponent's letter before its sign and digits, and a point, of the
+// text given and of nothing past it.
+TEST(DeckNumberTest, DeckSyntaxOf_LetterAndPoint) {
+  const struct {
+    std::string_view text;
+    char exponent;
+    bool point;
+  } cases[] = {
+      {"1.5E+03", 'E', true}, {"2.5d-4", 'd', true}, {"7e5", 'e', false},     {"-3", 0, false},
+      {"12", 0, false},       {"2.1+11", 0, true},   {{"12.5", 2}, 0, false},
+  };
+  for (const auto& c : cases) {
+    DeckNumberSyntax syntax = DeckSyntaxOf(c.text);
+    EXPECT_EQ(syntax.exponent, c.exponent) << c.text;
+    EXPECT_EQ(syntax.point, c.point) << c.text;
   }
 }
 
@@ -238,6 +265,14 @@ TEST(DeckNumberTest, ParseDeckNumber_ReadsTheFormsOfDecks) {
     if (c.result == ParseResult::Number) {
       EXPECT_DOUBLE_EQ(value, c.value) << c.text;
     }
+  }
+  // A letterless number is read up to one character short of the room.
+  for (std::size_t size : {MaxDeckNumberChars - 1, MaxDeckNumberChars}) {
+    const std::string text = "1." + std::string(size - 4, '0') + "+3";
+    double value = 0;
+    EXPECT_EQ(ParseDeckNumber(text, true, value),
+              size < MaxDeckNumberChars ? ParseResult::Number : ParseResult::NotANumber)
+        << size;
   }
 }
 
@@ -459,6 +494,35 @@ TEST(DeckUnits, SplitCompositeMagnitude_productsQuotientsAndPowers_giveTheirPart
     if (c.composite) {
       EXPECT_EQ(parts, c.parts);
     }
+  }
+}
+
+// A product's factor is the product of its parts' factors; a part the
+// converter fails on, or one with an offset, fails the whole conversion
+// and leaves the values as they were.
+TEST(DeckUnits, DeckConversionUnits_compositeMagnitude_convertsOrFailsWhole) {
+  ZAVPtr<ZAVFmtUnitsConverter> converter(new ZAVFmtUnitsConverter, ZAVAdopt);
+  ZAVListValZAVUnicodeString magnitudes, units;
+  magnitudes.Append("LENGTH");
+  units.Append("mm");
+  magnitudes.Append("TEMPRTRE");
+  units.Append("degC");
+  ASSERT_EQ(converter->SetBaseMagnitudesUnits(magnitudes, units), S_OK);
+  Conversion conversion;
+  conversion.to = converter.Get();
+  DeckConversionUnits deckUnits(conversion);
+  const struct {
+    const char* magnitude;
+    bool converts;
+    double value;
+  } cases[] = {
+      {"LENGTH*LENGTH", true, 2e6},    {"FORCE/LENGTH^2", true, 2e-3}, {"LENGTH/NO_SUCH_MAGNITUDE", false, 2.0},
+      {"LENGTH*TEMPRTRE", false, 2.0}, {"LENGTH*LENGTH", true, 2e6},  // the second time from the factors kept
+  };
+  for (const auto& c : cases) {
+    double value = 2.0;
+    EXPECT_EQ(deckUnits.Convert(c.magnitude, &value, 1), c.converts) << c.magnitude;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.magnitude;
   }
 }
 

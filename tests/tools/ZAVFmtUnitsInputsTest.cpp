@@ -228,6 +228,18 @@ TEST(UnitsInputs, Digits_byDefault_dropTheRoundOffOfAConversion) {
       EXPECT_EQ(r.out, out) << args[2];
     }
   }
+  // Near the offset's zero the offset is the reference, in every layout and
+  // for a line read whole or in pieces: 1e-10 degC from K is round-off, and so
+  // is the eleventh decimal of -9 degC from degF (counted on 17.8, not on 9).
+  const std::string nearZero = "273.1500000001 273.1500000001 273.1500000001 273.1500000001\n";
+  EXPECT_EQ(RunEveryWay({"--system", "mm-t-s", "--from-mks", "TEMPRTRE"}, nearZero).out, "0 0 0 0\n");
+  EXPECT_EQ(
+      RunEveryWay({"--from-system", "in-lbf-s", "--system", "mm-t-s", "--convert", "TEMPRTRE"}, "15.8000000001\n").out,
+      "-8.9999999999\n");
+  EXPECT_EQ(
+      RunEveryWay({"--from-system", "in-lbf-s", "--system", "mm-t-s", "--columns", "-,TEMPRTRE"}, "1, 15.8000000001\n")
+          .out,
+      "1, -8.9999999999\n");
   // --digits N counts on the reference too; --no-convert takes it as given.
   Result three = RunTool({"--digits", "3", "--unit", "degF", "degC", "33.1"});
   EXPECT_EQ(three.out, "0.6\n");  // 0.6111 counted on 18.4, the scaled value
