@@ -787,6 +787,15 @@ def collect(args):
     return files, mutants
 
 
+def stale_equivalents(equivalents, files):
+    """The entries for files that no longer match a mutant of them: the line
+    changed, and the entry must be looked at again."""
+    keys, wanted = set(), set(files)
+    for f in wanted:
+        keys.update(m.key() for m in file_mutants(f, 0, set(RULES)))
+    return [k for k in equivalents if k[0] in wanted and k not in keys]
+
+
 def object_counts(build):
     """How many object files of the build each source and header reaches."""
     rc, out = run(["ninja", "-C", build, "-t", "deps"], build)
@@ -834,6 +843,9 @@ def main(argv):
     args = parse_args(argv)
     files, mutants = collect(args)
     equivalents = read_equivalents(args.equivalent)
+    for path, rule, before, _ in stale_equivalents(equivalents, files):
+        print(f"mutants: listed as equivalent but no longer made ({rule}: its line changed or went): "
+              f"{path}: {before}", file=sys.stderr)
     if args.list:
         for m in mutants:
             print(f"# {m.path}:{m.line}{'  (listed as equivalent)' if m.key() in equivalents else ''}")
