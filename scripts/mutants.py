@@ -578,10 +578,16 @@ class Worker:
         rc, out = run(["ctest", "--show-only=json-v1"], self.build)
         self.tests = []
         for t in json.loads(out)["tests"]:
-            wd = self.build
+            wd, labels = self.build, []
             for p in t.get("properties", []):
                 if p["name"] == "WORKING_DIRECTORY":
                     wd = p["value"]
+                elif p["name"] == "LABELS":
+                    labels = p["value"]
+            # A test of the sources themselves (the equivalent list against
+            # the lines it names) tells a mutant by its text, not by a fault.
+            if "source-check" in labels:
+                continue
             self.tests.append({"name": t["name"], "command": t["command"], "cwd": wd, "time": 1.0})
         self.objects = self.hash_objects()
         self.log("running the unmutated suite")
