@@ -741,6 +741,7 @@ def parse_args(argv):
                         " that the branch (with uncommitted changes) changed against --base")
     parser.add_argument("--base", default="main", help="the branch to compare with (default main)")
     parser.add_argument("--changed-lines", action="store_true", help="with --branch, only the lines changed")
+    parser.add_argument("--lines", metavar="FIRST-LAST", help="only the mutants of these lines of the files given")
     parser.add_argument("--rules", default=",".join(RULES), help="rules to apply, comma-separated (default all)")
     parser.add_argument("--max-per-line", type=int, default=2, help="mutants per line at most, 0 for all (default 2)")
     parser.add_argument("--workers", type=int, default=3, help="parallel workers, each with its own build (default 3)")
@@ -778,6 +779,13 @@ def parse_args(argv):
     return args
 
 
+def line_range(text):
+    m = re.fullmatch(r"(\d+)-(\d+)", text)
+    if not m or int(m.group(1)) > int(m.group(2)):
+        raise SystemExit(f"mutants: --lines {text}: expected FIRST-LAST, e.g. 10-40")
+    return set(range(int(m.group(1)), int(m.group(2)) + 1))
+
+
 def collect(args):
     files = expand_paths(args.paths) if args.paths else []
     lines = {}
@@ -785,9 +793,11 @@ def collect(args):
         changed, lines = branch_files(args.base, args.changed_lines)
         files = sorted(set(files) | set(changed))
     rules = set(args.rules.split(","))
+    given = line_range(args.lines) if args.lines else None
     mutants = []
     for f in files:
-        mutants += file_mutants(f, args.max_per_line, rules, lines.get(f) if args.changed_lines else None)
+        only = lines.get(f) if args.changed_lines and f in lines else given
+        mutants += file_mutants(f, args.max_per_line, rules, only)
     # Sources before headers until the build tells which files a header reaches.
     mutants.sort(key=lambda m: (m.path.endswith((".h", ".hpp")), m.path, m.line))
     return files, mutants

@@ -60,6 +60,16 @@ class Rules(unittest.TestCase):
     def test_rulesGiven_onlyThoseAreMade(self):
         self.assertEqual({rule for _, rule, _ in mutants_of(SOURCE, ["swap-args"])}, {"swap-args"})
 
+    def test_lines_onlyTheirsAreMade_aBackwardRangeIsRefused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "a.cpp")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(SOURCE)
+            made = M.file_mutants(path, 0, set(M.RULES), M.line_range("5-6"))
+        self.assertEqual({m.line for m in made}, {5, 6})
+        with self.assertRaises(SystemExit):
+            M.line_range("6-5")
+
     def test_cap_oneOfEachRuleBeforeASecond(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "a.cpp")
