@@ -131,20 +131,7 @@ public:
   DeckSummary Run() {
     PrepareMagnitudes();
     if (_Summary.convertFailed) return std::move(_Summary);
-    if (NeedsFirstPass()) {
-      _In.Keep();
-      _Collect = true;
-      Pass();
-      _Collect = false;
-      _Summary = DeckSummary();
-      _LastCounted.clear();
-      _Errors = 0;
-      if (!_In.Rewind()) {
-        Problem(LevelError, TitleInputOutput, "the deck could not be read a second time");
-        _Summary.readFailed = true;
-        return std::move(_Summary);
-      }
-    }
+    if (NeedsFirstPass() && !FirstPass()) return std::move(_Summary);
     if (_Options.explain) Emit("line\tfield\tcolumns\tcard\tmagnitude\tvalue\tresult\n");
     Pass();
     ReportUnreferenced();
@@ -156,6 +143,25 @@ public:
   }
 
 private:
+  // Finds the targets and the references. Of the summary only its problems
+  // stay (references given other magnitudes): the second pass counts the
+  // rest. False, reported, when the deck cannot be read again.
+  bool FirstPass() {
+    _In.Keep();
+    _Collect = true;
+    Pass();
+    _Collect = false;
+    std::vector<DeckProblem> found = std::move(_Summary.problems);
+    _Summary = DeckSummary();
+    _Summary.problems = std::move(found);
+    _LastCounted.clear();
+    _Errors = 0;
+    if (_In.Rewind()) return true;
+    Problem(LevelError, TitleInputOutput, "the deck could not be read a second time");
+    _Summary.readFailed = true;
+    return false;
+  }
+
   // ---- Magnitudes ----
 
   void PrepareMagnitudes() {
