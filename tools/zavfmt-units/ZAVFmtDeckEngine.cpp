@@ -267,9 +267,7 @@ private:
     if (end == std::string_view::npos) end = line.size();
     std::string_view name = TrimBlanks(line.substr(1, end - 1));
     std::string key = DeckCardKey(_Map.style, name);
-    _Card = CardState();
-    _Card.name = std::string(name);
-    _Card.line = _Lines[index].number;
+    StartCard(index, name);
     _Card.card = _Map.Find(key);
     // A card's _TITLE or _ID option puts one line (its title, or its id and
     // heading) before its own.
@@ -280,13 +278,25 @@ private:
         _Card.titleLines = 1;
       }
     }
+    CountCard();
+    _Card.include = _Card.card && (_Card.card->include || key == "INCLUDE");
+    if (!fixed && end < line.size()) KeywordParameters(index, line, end + 1);
+  }
+
+  // A new card's state: its name as written and its first line.
+  void StartCard(std::size_t index, std::string_view name) {
+    _Card = CardState();
+    _Card.name = std::string(name);
+    _Card.line = _Lines[index].number;
+  }
+
+  // The card found counted, or reported as not in the map.
+  void CountCard() {
+    _Card.unknown = !_Card.card;
     if (_Card.card)
       _Card.counted = Counted(_Card.card->name);
     else
       Unknown(_Card.name, _Card.line);
-    _Card.unknown = !_Card.card;
-    _Card.include = _Card.card && (_Card.card->include || key == "INCLUDE");
-    if (!fixed && end < line.size()) KeywordParameters(index, line, end + 1);
   }
 
   void KeywordParameters(std::size_t index, std::string_view line, std::size_t from) {
@@ -437,11 +447,10 @@ private:
   }
 
   void StartBulkCard(std::size_t index, std::string_view line, std::string_view first) {
-    _Card = CardState();
-    _Card.large = first.back() == '*';
-    std::string_view name = _Card.large ? first.substr(0, first.size() - 1) : first;
-    _Card.name = std::string(name);
-    _Card.line = _Lines[index].number;
+    bool large = first.back() == '*';
+    std::string_view name = large ? first.substr(0, first.size() - 1) : first;
+    StartCard(index, name);
+    _Card.large = large;
     std::string key = DeckCardKey(DeckStyle::Bulk, name);
     if (key.compare(0, 7, "INCLUDE") == 0) {
       Include(index,
@@ -450,11 +459,7 @@ private:
       return;
     }
     _Card.card = _Map.Find(key);
-    _Card.unknown = !_Card.card;
-    if (_Card.card)
-      _Card.counted = Counted(_Card.card->name);
-    else
-      Unknown(_Card.name, _Card.line);
+    CountCard();
   }
 
   void BulkFields(std::size_t index, std::string_view line) {
