@@ -212,7 +212,7 @@ name = "TLOAD2"
 fields = ["-", "-", "-", "-", { ref = "table", as = ["LENGTH", "PRESSURE"] }]
 )";
 
-// Read once: no references.
+// No references.
 const char* const GridMap = "style = \"bulk\"\n[[card]]\nname = \"GRID\"\nfields = [\"-\", \"-\", \"LENGTH\"]\n";
 
 // A deck handed out at most piece bytes a read, as a pipe hands it out; it
@@ -350,9 +350,10 @@ TEST(DeckReadTest, Convert_DeckOfManyBlocks_ReadConvertedAndWrittenABlockAtATime
   EXPECT_TRUE(longOut.text == "*NODE\n1, 1000., 2000., 3000.\n" + longLine + "2, 1000., 2000., 3000.\n");
 }
 
-// A deck with references is read twice, one without them once (from a
-// stream that cannot go back); a failure of the input or of a conversion
-// is reported, and the output holds only whole lines read before it.
+// A keyword deck without references is read once (from a stream that
+// cannot go back), a bulk deck twice; a failure of the input or of a
+// conversion is reported, and the output holds only whole lines read
+// before it.
 TEST(DeckReadTest, Convert_InputOrConversionFails_ReportedWithWholeLinesOnly) {
   DeckMap keyword = ReadMap(KeywordMap);
   DeckMap bulk = ReadMap(BulkCardsMap);
@@ -498,9 +499,8 @@ TEST(DeckBulkTest, Convert_TableReferencedWithOtherMagnitudes_ConvertedAsFirstAn
             "deck: line 2: TABLE 7 is also referenced at line 1 with other magnitudes; it is converted as there\n");
 }
 
-// The lines before BEGIN BULK pass as they are, whether the deck is read
-// once or twice (a map with references); without BEGIN BULK every line is
-// bulk data.
+// The lines before BEGIN BULK pass as they are, with a map of references
+// or without; without BEGIN BULK every line is bulk data.
 TEST(DeckBulkTest, Convert_LinesBeforeBeginBulk_PassAsTheyAre) {
   DeckMap once = ReadMap(GridMap);
   DeckMap twice = ReadMap(BulkCardsMap);
@@ -513,9 +513,9 @@ TEST(DeckBulkTest, Convert_LinesBeforeBeginBulk_PassAsTheyAre) {
     const DeckMap& map;
     std::string deck, out;
   } cases[] = {
-      {"read once", once, "SOL 101\nCEND\n" + grid + "  begin bulk\n" + grid + "ENDDATA\n",
+      {"no references", once, "SOL 101\nCEND\n" + grid + "  begin bulk\n" + grid + "ENDDATA\n",
        "SOL 101\nCEND\n" + grid + "  begin bulk\n" + converted + "ENDDATA\n"},
-      {"read twice", twice, "SOL 101\nCEND\n" + load + grid + "BEGIN BULK\n" + grid + "ENDDATA\n",
+      {"references", twice, "SOL 101\nCEND\n" + load + grid + "BEGIN BULK\n" + grid + "ENDDATA\n",
        "SOL 101\nCEND\n" + load + grid + "BEGIN BULK\n" + twiceConverted + "ENDDATA\n"},
       {"no BEGIN BULK", once, "\xEF\xBB\xBF" + grid + grid, "\xEF\xBB\xBF" + converted + converted},
   };
