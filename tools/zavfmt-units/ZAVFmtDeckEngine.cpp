@@ -1,4 +1,4 @@
-// The engine reads the deck a line at a time into a block of about a
+// The engine reads the deck a line at a time into a block of a quarter of a
 // megabyte, notes the fields it converts, converts them a magnitude at a
 // time with one call each, then writes the block: memory stays that of a
 // block and of the longest line, whatever the deck's size.
