@@ -258,12 +258,10 @@ public:
   bool Write(const char* data, std::size_t size) override {
     text.append(data, size);
     ++writes;
-    largestWrite = std::max(largestWrite, size);
     return true;
   }
   std::string text;
   int writes = 0;
-  std::size_t largestWrite = 0;
 };
 
 // TestUnits, and SHIFTED (a factor and an offset, neither 1 nor 0), that
@@ -397,7 +395,7 @@ TEST(DeckReadTest, Convert_InputOrConversionFails_ReportedWithWholeLinesOnly) {
   }
 }
 
-// The digits of a converted value are counted on the larger of its terms:
+// The digits of a converted value are counted on the largest of its terms:
 // the value scaled, the offset, the result.
 TEST(DeckKeywordTest, Convert_FactorAndOffset_DigitsCountedOnTheLargestTerm) {
   DeckMap map = ReadShiftedMap("style = \"keyword\"\n[[card]]\nname = \"S\"\nfields = [\"SHIFTED\"]\n");
