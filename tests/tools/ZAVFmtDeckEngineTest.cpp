@@ -723,6 +723,23 @@ TEST(DeckMapTest, ReadDeckMap_BadMap_OneErrorNamingFileLineAndWhat) {
        "C is fine here\n[[card]]\nname = \"N\xCB\x88"
        "\"\n",
        "test.toml:3: a character that is not ASCII outside a comment"},
+      // Each table of a map has its keys checked, wherever it stands.
+      {"style = \"keyword\"\n[[card]]\nname = \"C\"\ntarget = { kind = \"curve\", id = 1, name = \"C\" }\n",
+       "test.toml:4: unknown key \"name\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nlines = [{ fields = [\"-\"], width = [8] }]\n",
+       "test.toml:4: unknown key \"width\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nfields = [{ ref = \"curve\", as = [\"TIME\"], at = 2 }]\n",
+       "test.toml:4: unknown key \"at\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nselect = { field = 2, defualt = \"X\" }\n",
+       "test.toml:4: unknown key \"defualt\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nselect = { field = 2 }\n[card.layout.X]\nfeilds = []\n",
+       "test.toml:6: unknown key \"feilds\""},
+      {"style = \"keyword-fixed\"\n[[card]]\nname = \"A\"\nwidths = [8, 0]\n",
+       "test.toml:4: a width must be an integer of at least 1"},
+      // Not ASCII on the first line, and after a # inside a string.
+      {"style = \"keyword\xC3\xA9\"\n", "test.toml:1: a character that is not ASCII outside a comment"},
+      {"style = \"keyword\"\n[[card]]\nname = \"N#\xC3\xA9\"\n",
+       "test.toml:3: a character that is not ASCII outside a comment"},
   };
   for (const Case& c : cases) {
     DeckMap map;
@@ -747,6 +764,105 @@ TEST(DeckMapTest, ReadDeckMap_LaterMap_AddsAndReplacesCardsOfItsStyle) {
   Converted r = Convert(map, "*NODE\n1, 1., 2.\n*My  Card\n5e6\n");
   EXPECT_EQ(r.out, "*NODE\n1, 1., 2000.\n*My  Card\n5\n");
   EXPECT_THROW(ReadDeckMap("style = \"bulk\"\n", "bulk.toml", Known, map, false), DeckMapError);
+}
+
+TEST(DeckMapTest, ReadDeckMap_EachCardAndLayout_NamesTheFileAndLineThatGaveIt) {
+  DeckMap map = ReadMap(KeywordMap);
+  ReadDeckMap("style = \"keyword\"\n\n[[card]]\nname = \"NODE\"\nfields = [\"-\"]\n", "mine.toml", Known, map, false);
+  const DeckCard* node = map.Find("NODE");
+  const DeckCard* elastic = map.Find("ELASTIC");
+  ASSERT_TRUE(node && elastic);
+  EXPECT_EQ(node->file + ":" + std::to_string(node->line), "mine.toml:3");
+  EXPECT_EQ(elastic->file + ":" + std::to_string(elastic->line), "test.toml:12");
+  ASSERT_EQ(elastic->layout.choices.size(), 2u);
+  EXPECT_EQ(elastic->layout.choices[0].line, 15);
+  EXPECT_EQ(elastic->layout.choices[1].line, 17);
+}
+
+TEST(DeckMapTest, ReadDeckMap_IncludeTrue_TheCardNamesAFileTheDeckIncludes) {
+  DeckMap map = ReadMap(
+      "style = \"keyword\"\n[[card]]\nname = \"READ\"\ninclude = true\n"
+      "[[card]]\nname = \"NSET\"\ninclude = false\n");
+  Converted r = Convert(map, "*READ, INPUT=part.inp\n*NSET, INPUT=set.inp\n1, 2\n");
+  EXPECT_EQ(r.out, "*READ, INPUT=part.inp\n*NSET, INPUT=set.inp\n1, 2\n");
+  ASSERT_EQ(r.summary.includes.size(), 1u);
+  EXPECT_EQ(r.summary.includes[0], std::make_pair(1LL, std::string("part.inp")));
+}
+
+// The case chosen for each text: the first that matches in the order of the
+// file (here the default stands before a range it would hide).
+TEST(DeckMapTest, Choose_CasesOfEveryKind_FirstThatMatchesInTheFileWins) {
+  DeckMap map = ReadMap(R"(style = "keyword"
+[[card]]
+name = "C"
+select = { field = 1 }
+[card.layout."B?"]
+fields = []
+[card.layout."*.?"]
+fields = []
+[card.layout."L*"]
+fields = []
+[card.layout."10-20"]
+fields = []
+[card.layout.default]
+fields = []
+[card.layout."1-3"]
+fields = []
+[[card]]
+name = "D"
+select = { field = 1 }
+[card.layout.A]
+fields = []
+[card.layout."1-3"]
+fields = []
+)");
+  const DeckLayout& c = map.Find("C")->layout;
+  struct Case {
+    std::string text;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"BX", "B?"},
+      {"B", "DEFAULT"},
+      {"1.5", "*.?"},
+      {"1.25", "DEFAULT"},
+      {"15", "10-20"},
+      {"2", "DEFAULT"},
+      {"X", "DEFAULT"},
+      {"L" + std::string(254, 'X'), "L*"},  // a glob matches texts of up to 255 characters
+      {"L" + std::string(255, 'X'), "DEFAULT"},
+  };
+  for (const Case& k : cases) {
+    const DeckLayout* chosen = c.Choose(k.text);
+    ASSERT_NE(chosen, nullptr) << k.text;
+    EXPECT_EQ(c.cases[static_cast<std::size_t>(chosen - c.choices.data())].text, k.chosen) << k.text;
+  }
+  const DeckLayout& d = map.Find("D")->layout;
+  EXPECT_EQ(d.Choose("A"), &d.choices[0]);
+  EXPECT_EQ(d.Choose("4"), nullptr);
+  EXPECT_EQ(d.Choose("B"), nullptr);
+}
+
+TEST(DeckMapTest, DeckCardKey_UpperCaseBlanksTrimmed_InnerBlanksByStyle) {
+  struct Case {
+    DeckStyle style;
+    const char* name;
+    const char* key;
+  };
+  const Case cases[] = {
+      {DeckStyle::Keyword, "  Specific \t  heat ", "SPECIFIC HEAT"},
+      {DeckStyle::Keyword, "initial conditions", "INITIAL CONDITIONS"},
+      {DeckStyle::Keyword, "node", "NODE"},
+      {DeckStyle::Bulk, " mat 1\t", "MAT1"},
+      {DeckStyle::KeywordFixed, "element shell", "ELEMENTSHELL"},
+      {DeckStyle::Bulk, " \t ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DeckCardKey(c.style, c.name), c.key) << c.name;
+}
+
+TEST(DeckMapTest, DeckMapError_LineUnknown_NamesTheFileAlone) {
+  EXPECT_STREQ(DeckMapError("mine.toml", 0, "cannot be read").what(), "mine.toml: cannot be read");
+  EXPECT_STREQ(DeckMapError("mine.toml", 1, "unknown key").what(), "mine.toml:1: unknown key");
 }
 
 const char* const BulkMap = R"(style = "bulk"
