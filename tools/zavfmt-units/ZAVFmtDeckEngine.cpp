@@ -136,7 +136,10 @@ public:
       _Collect = true;
       Pass();
       _Collect = false;
+      // What the first pass alone sees (references that conflict) is kept.
+      std::vector<DeckProblem> found = std::move(_Summary.problems);
       _Summary = DeckSummary();
+      _Summary.problems = std::move(found);
       _LastCounted.clear();
       _Errors = 0;
       if (!_In.Rewind()) {
