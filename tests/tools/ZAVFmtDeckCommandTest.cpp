@@ -2,7 +2,9 @@
 // read from its file or from standard input (kept in a temporary file for a
 // second pass, each step of which fails in turn), and the summary and its
 // problems reported at their levels. Values go through unconverted (MKS to
-// MKS): every byte of the deck comes out as it went in.
+// MKS): every byte of the deck comes out as it went in. This test lives in a
+// folder of its own, below the tool's, with no maps beside it: the installed
+// maps are given by ZAVFMT_UNITS_MAPS.
 #include "ZAVFmtDeckCommand.h"
 #include "ZAVFmtToolProcess.h"
 #include "ZAVFmtUnitsMessages.h"
@@ -32,6 +34,9 @@ namespace fs = std::filesystem;
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 bool AnyMagnitude(const std::string&) { return true; }
+
+// The maps installed beside the tool, in the build tree.
+std::string InstalledMaps() { return (ZAVFmtToolProcess::ExecutableDirectory().parent_path() / "maps").string(); }
 
 // Passes on what was written only when flushed, as a buffered stream does.
 class FlushedOutput : public Output {
@@ -84,12 +89,12 @@ struct Ran {
   std::string err;  // what reached standard error: the summary, then the report
 };
 
-// The maps of a command, loaded as the plan loads them (from beside the
-// tool), then its deck run as the tool runs it.
+// The maps of a command, loaded as the plan loads them, then its deck run as
+// the tool runs it.
 class DeckRunner {
 public:
   explicit DeckRunner(DeckCommand command) : _Command(std::move(command)), _Report(_Err) {
-    ZAVFmtToolProcess::ScopedEnvironment beside("ZAVFMT_UNITS_MAPS", nullptr);
+    ZAVFmtToolProcess::ScopedEnvironment installed("ZAVFMT_UNITS_MAPS", InstalledMaps().c_str());
     _Loaded = LoadDeckMaps(_Command, AnyMagnitude, _Map, _Report);
   }
   bool Loaded() const { return _Loaded; }
@@ -157,24 +162,33 @@ TEST_F(DeckCommandTest, LoadDeckMaps_EachProblem_IsOneErrorAndFalse) {
   std::string missing = (_Dir / "none.toml").string();
   std::string folder = _Dir.string();
 #if defined(_WIN32)
-  const char* folderReason = std::strerror(EACCES);  // a folder cannot be opened as a file
+  const std::string folderReason = std::strerror(EACCES);  // a folder cannot be opened as a file
 #else
-  const char* folderReason = std::strerror(EISDIR);  // it can, and then not be read
+  const std::string folderReason = std::strerror(EISDIR);  // it can, and then not be read
 #endif
+  const std::string installed = InstalledMaps();
   struct Case {
     DeckCommand command;
     std::string expected;  // the report's error, empty when the maps load
+    const char* maps;      // ZAVFMT_UNITS_MAPS, or nullptr: those beside this test, which are none
   };
   const Case cases[] = {
-      {Command("keyword", {good, good}), ""},
+      {Command("keyword", {good, good}), "", installed.c_str()},
+      {Command("keyword", {good}),
+       "zavfmt-units: error: deck map\n  the map of the keyword style is not installed beside the tool (set "
+       "ZAVFMT_UNITS_MAPS to its folder)\n",
+       nullptr},
       {Command("keywords"),
-       "zavfmt-units: error: usage\n  --deck \"keywords\": the styles are keyword, bulk and keyword-fixed\n"},
+       "zavfmt-units: error: usage\n  --deck \"keywords\": the styles are keyword, bulk and keyword-fixed\n",
+       installed.c_str()},
       {Command("keyword", {missing, good}),
-       "zavfmt-units: error: deck map\n  \"" + missing + "\" cannot be read: " + std::strerror(ENOENT) + "\n"},
+       "zavfmt-units: error: deck map\n  \"" + missing + "\" cannot be read: " + std::strerror(ENOENT) + "\n",
+       installed.c_str()},
       {Command("keyword", {folder}),
-       "zavfmt-units: error: deck map\n  \"" + folder + "\" cannot be read: " + folderReason + "\n"},
+       "zavfmt-units: error: deck map\n  \"" + folder + "\" cannot be read: " + folderReason + "\n", installed.c_str()},
       {Command("keyword", {good, other}),
-       "zavfmt-units: error: deck map\n  " + other + ":1: the map is for style bulk, the deck's is keyword\n"},
+       "zavfmt-units: error: deck map\n  " + other + ":1: the map is for style bulk, the deck's is keyword\n",
+       installed.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command.style + " " + (c.command.maps.empty() ? "" : c.command.maps.back()));
@@ -183,7 +197,7 @@ TEST_F(DeckCommandTest, LoadDeckMaps_EachProblem_IsOneErrorAndFalse) {
     {
       Report report(err);
       DeckMap map;
-      ZAVFmtToolProcess::ScopedEnvironment beside("ZAVFMT_UNITS_MAPS", nullptr);
+      ZAVFmtToolProcess::ScopedEnvironment maps("ZAVFMT_UNITS_MAPS", c.maps);
       loaded = LoadDeckMaps(c.command, AnyMagnitude, map, report);
       EXPECT_EQ(report.Errors(), c.expected.empty() ? 0 : 1);
       report.Finish(0, true);
@@ -325,7 +339,7 @@ TEST_F(DeckCommandTest, LoadDeckMaps_ManyMaps_EachClosedOnceRead) {
   {
     Report report(err);
     DeckMap map;
-    ZAVFmtToolProcess::ScopedEnvironment beside("ZAVFMT_UNITS_MAPS", nullptr);
+    ZAVFmtToolProcess::ScopedEnvironment installed("ZAVFMT_UNITS_MAPS", InstalledMaps().c_str());
     OpenFileLimit few(8);
     EXPECT_TRUE(LoadDeckMaps(command, AnyMagnitude, map, report));
     EXPECT_EQ(report.Errors(), 0);
