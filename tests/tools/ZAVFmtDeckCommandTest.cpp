@@ -348,9 +348,13 @@ TEST_F(DeckCommandTest, LoadDeckMaps_ManyMaps_EachClosedOnceRead) {
   EXPECT_EQ(err.Text(), "");
 }
 
-TEST_F(DeckCommandTest, RunDeck_TemporaryFileFails_TheDeckIsNotConvertedHalf) {
+TEST_F(DeckCommandTest, RunDeck_NoDescriptorForATemporaryFile_StandardInputFailsAndADeckFileNeedsNone) {
+#if defined(ZAV_SANITIZE_UNDEFINED)
+  // Its check of a virtual call's object opens descriptors of its own.
+  GTEST_SKIP() << "no descriptor would be left for UndefinedBehaviorSanitizer";
+#endif
   {
-    // No temporary file can be made: standard input is not read in vain.
+    // Standard input is not read in vain.
     DeckRunner runner(Command("keyword-fixed"));
     DeckStdin in(CurveDeck);
     OpenFileLimit none(0);
@@ -361,25 +365,7 @@ TEST_F(DeckCommandTest, RunDeck_TemporaryFileFails_TheDeckIsNotConvertedHalf) {
     EXPECT_EQ(in.reads, 0);
   }
   {
-    // The copy cannot be read back.
-    DeckRunner runner(Command("keyword-fixed"));
-    DeckStdin in(CurveDeck);
-    in.atEnd = [] {
-      int copy = TemporaryFileDescriptor();
-      ASSERT_GE(copy, 0);
-      int writeOnly = open("/dev/null", O_WRONLY);
-      ASSERT_GE(writeOnly, 0);
-      dup2(writeOnly, copy);
-      close(writeOnly);
-    };
-    Ran r = runner.Run(in);
-    EXPECT_EQ(r.exitCode, ExitFailure);
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(Has(r.err, "(standard input), 0 lines:\n")) << r.err;
-    EXPECT_TRUE(Has(r.err, "input/output\n  the deck could not be read to its end\n")) << r.err;
-  }
-  {
-    // A deck file is read again from the file itself: no copy is needed.
+    // A deck file is read again from the file itself.
     std::string deck = File("curve.k", CurveDeck);
     DeckRunner runner(Command("keyword-fixed", {}, deck));
     DeckStdin unread("");
@@ -388,6 +374,24 @@ TEST_F(DeckCommandTest, RunDeck_TemporaryFileFails_TheDeckIsNotConvertedHalf) {
     EXPECT_EQ(r.exitCode, ExitDone) << r.err;
     EXPECT_EQ(r.out, CurveDeck);
   }
+}
+
+TEST_F(DeckCommandTest, RunDeck_TemporaryFileCannotBeReadBack_TheFailureReportedAndNothingWritten) {
+  DeckRunner runner(Command("keyword-fixed"));
+  DeckStdin in(CurveDeck);
+  in.atEnd = [] {
+    int copy = TemporaryFileDescriptor();
+    ASSERT_GE(copy, 0);
+    int writeOnly = open("/dev/null", O_WRONLY);
+    ASSERT_GE(writeOnly, 0);
+    dup2(writeOnly, copy);
+    close(writeOnly);
+  };
+  Ran r = runner.Run(in);
+  EXPECT_EQ(r.exitCode, ExitFailure);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(Has(r.err, "(standard input), 0 lines:\n")) << r.err;
+  EXPECT_TRUE(Has(r.err, "input/output\n  the deck could not be read to its end\n")) << r.err;
 }
 
 #endif
