@@ -8,6 +8,7 @@
 #include "ZAVFmtDeckCommand.h"
 #include "ZAVFmtToolProcess.h"
 #include "ZAVFmtUnitsMessages.h"
+#include "ZAVFmtUnitsText.h"
 
 #include <gtest/gtest.h>
 
@@ -182,10 +183,11 @@ TEST_F(DeckCommandTest, LoadDeckMaps_EachProblem_IsOneErrorAndFalse) {
        "zavfmt-units: error: usage\n  --deck \"keywords\": the styles are keyword, bulk and keyword-fixed\n",
        installed.c_str()},
       {Command("keyword", {missing, good}),
-       "zavfmt-units: error: deck map\n  \"" + missing + "\" cannot be read: " + std::strerror(ENOENT) + "\n",
+       "zavfmt-units: error: deck map\n  " + Quote(missing) + " cannot be read: " + std::strerror(ENOENT) + "\n",
        installed.c_str()},
       {Command("keyword", {folder}),
-       "zavfmt-units: error: deck map\n  \"" + folder + "\" cannot be read: " + folderReason + "\n", installed.c_str()},
+       "zavfmt-units: error: deck map\n  " + Quote(folder) + " cannot be read: " + folderReason + "\n",
+       installed.c_str()},
       {Command("keyword", {good, other}),
        "zavfmt-units: error: deck map\n  " + other + ":1: the map is for style bulk, the deck's is keyword\n",
        installed.c_str()},
@@ -252,7 +254,7 @@ TEST_F(DeckCommandTest, RunDeck_ReadFails_TheLinesBeforeWrittenAndTheFailureRepo
       {"keyword",
        missing,
        "",
-       {"zavfmt-units: error: input/output\n  \"" + missing + "\" cannot be read: " + std::strerror(ENOENT) + "\n"}},
+       {"zavfmt-units: error: input/output\n  " + Quote(missing) + " cannot be read: " + std::strerror(ENOENT) + "\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.style) + " " + c.file);
