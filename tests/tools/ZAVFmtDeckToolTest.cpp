@@ -12,6 +12,18 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,6 +200,49 @@ TEST_F(DeckToolTest, Deck_CurveOnStandardInput_TakesTheMagnitudeOfTheLoadThatNam
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "                 1.0               2500.\n")) << r.out;
 }
+
+#if !defined(_WIN32)
+// Writes text to the FIFO once a reader has opened it, for up to 10 s (no
+// reader: nothing is written and nothing waits).
+void WriteToFifo(const fs::path& fifo, const std::string& text) {
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that leaves early is an error of the write
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd < 0) return;
+  fcntl(fd, F_SETFL, 0);
+  for (std::size_t at = 0; at < text.size();) {
+    ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
+// A deck named by a path that is a pipe, read twice (its curve is found by a
+// first pass): converted as the same deck from a file.
+TEST_F(DeckToolTest, Deck_FileThatIsAPipe_ReadTwiceFromACopy) {
+  const std::string deck =
+      "*KEYWORD\n*LOAD_NODE_POINT\n         1         5         7\n*DEFINE_CURVE\n         7\n"
+      "                 0.0                 0.0\n                 1.0                 2.5\n*END\n";
+  std::vector<std::string> fromFile = Args("keyword-fixed");
+  fromFile.push_back(File("curve.k", deck));
+  const Result expected = Run(fromFile, "");
+  ASSERT_EQ(expected.exitCode, 0) << expected.err;
+
+  const fs::path fifo = _Dir / "curve.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  std::thread writer(WriteToFifo, fifo, deck);
+  std::vector<std::string> fromPipe = Args("keyword-fixed");
+  fromPipe.push_back(fifo.string());
+  const Result piped = Run(fromPipe, "");
+  writer.join();
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out, expected.out);
+}
+#endif
 
 TEST_F(DeckToolTest, Deck_Digits_CountedOnTheOffset) {
   // 32 degF is -1.7e-12 degC once through MKS: the offset's cancellation.

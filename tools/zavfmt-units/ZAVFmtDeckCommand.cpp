@@ -12,8 +12,10 @@
 #include <memory>
 
 #if defined(_WIN32)
+#include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -36,6 +38,19 @@ std::string ToolFolder() {
 #endif
   std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// A deck named by its path may still be a pipe (a FIFO, /dev/stdin, a
+// shell's <(...)): only a file on disk is read again from its start, any
+// other is kept in a copy for its second pass.
+bool Seekable(std::FILE* file) {
+  if (!file) return false;
+#if defined(_WIN32)
+  return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) == FILE_TYPE_DISK;
+#else
+  struct stat status {};
+  return fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+#endif
 }
 
 bool Exists(const std::string& path) {
@@ -187,7 +202,7 @@ int RunDeck(const DeckCommand& command, const DeckMap& map, const Conversion& co
     }
   }
   std::FILE* file = opened.get();
-  DeckFileInput fileInput(file, true);
+  DeckFileInput fileInput(file, Seekable(file));
   StreamDeckInput streamInput(streams.in);
   DeckInput& input = file ? static_cast<DeckInput&>(fileInput) : streamInput;
   StreamDeckOutput output(streams.out);
