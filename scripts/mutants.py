@@ -826,18 +826,19 @@ def object_counts(build):
 
 
 def previous_results(path, mutants, retry_survivors):
-    """The mutants already run, as recorded in path, each with its result;
-    survivors count as not run when retry_survivors."""
-    recorded, retried = {}, set()
+    """The mutants already run, as recorded in path, each with its last
+    result there; survivors count as not run when retry_survivors."""
+    latest, recorded, retried = {}, {}, set()
     if path and os.path.exists(path):
         with open(path, encoding="utf-8") as f:
             for line in f:
                 r = json.loads(line)
-                key = (r["path"], r["rule"], r["original"], r["mutated"])
-                if retry_survivors and r["status"] == "survived":
-                    retried.add((key, r["line"]))
-                    continue
-                recorded.setdefault(key, []).append(r)
+                latest[((r["path"], r["rule"], r["original"], r["mutated"]), r["line"])] = r
+    for (key, line), r in latest.items():
+        if retry_survivors and r["status"] == "survived":
+            retried.add((key, line))
+        else:
+            recorded.setdefault(key, []).append(r)
     # A line that a file repeats gives one key: each mutant takes the record
     # of its own line first, and only then one that another line left (the
     # line moved), so that no mutant takes the record of another copy.

@@ -155,6 +155,12 @@ class Resume(unittest.TestCase):
             done, todo = M.previous_results(results, made, True)
             self.assertEqual([r["status"] for _, r in done], ["killed"])
             self.assertEqual(len(todo), len(made) - 1)
+            # The last result of a mutant is the one that counts.
+            with open(results, "a", encoding="utf-8") as f:
+                f.write(json.dumps({**made[0].__dict__, "status": "survived"}) + "\n")
+            done, todo = M.previous_results(results, made, True)
+            self.assertEqual(done, [])
+            self.assertEqual(len(todo), len(made))
 
     def test_repeatedLine_eachCopyTakesItsOwnRecordFirst(self):
         text = "bool A() {\n  return true;\n}\nbool B() {\n  return true;\n}\n"
