@@ -136,7 +136,10 @@ public:
       _Collect = true;
       Pass();
       _Collect = false;
+      // The first pass's problems (references with other magnitudes) stay.
+      std::vector<DeckProblem> found = std::move(_Summary.problems);
       _Summary = DeckSummary();
+      _Summary.problems = std::move(found);
       _LastCounted.clear();
       _Errors = 0;
       if (!_In.Rewind()) {
@@ -704,11 +707,14 @@ private:
       if (_Stopped) continue;
       ++_Summary.linesWritten;
     }
-    if (!_Text.empty() && !_Out.Write(_Text.data(), _Text.size())) {
-      _Summary.writeFailed = true;
-      Problem(LevelError, TitleOutput, "standard output could not be written");
-      Stop();
-    }
+    if (!_Text.empty() && !_Out.Write(_Text.data(), _Text.size())) WriteFailed();
+  }
+
+  // Nothing is written after a failed write.
+  void WriteFailed() {
+    _Summary.writeFailed = true;
+    Problem(LevelError, TitleOutput, "standard output could not be written");
+    Stop();
   }
 
   // Appends line i with edits [first, last) to the text; false, with the
@@ -822,7 +828,7 @@ private:
   }
 
   void Emit(const char* text) {
-    if (!_Out.Write(text, std::strlen(text))) _Summary.writeFailed = true;
+    if (!_Out.Write(text, std::strlen(text))) WriteFailed();
   }
 
   struct Ref {
