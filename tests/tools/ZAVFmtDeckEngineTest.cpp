@@ -700,21 +700,6 @@ TEST(DeckEngineTest, Convert_OutputFails_OneErrorAndNothingWrittenAfter) {
   }
 }
 
-// A path in the temporary folder, removed at the end.
-struct TemporaryPath {
-  explicit TemporaryPath(const char* name)
-      : path(std::filesystem::temp_directory_path() /
-             (std::string("zavfmt-deck-engine-") + name + "-" +
-              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {}
-  ~TemporaryPath() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-  TemporaryPath(const TemporaryPath&) = delete;
-  TemporaryPath& operator=(const TemporaryPath&) = delete;
-  std::filesystem::path path;
-};
-
 std::FILE* FileHolding(const std::string& text) {
   std::FILE* file = std::tmpfile();
   if (file && (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fseek(file, 0, SEEK_SET) != 0)) {
@@ -751,29 +736,57 @@ TEST(DeckFilesTest, FileInput_DeckReadTwice_BySeekingOrFromItsCopy) {
   }
 }
 
-// A stream that cannot be read fails the input, which then cannot rewind;
-// one that cannot be written fails the output.
-TEST(DeckFilesTest, FileInputAndOutput_StreamsThatFailAndOneThatWorks) {
-  TemporaryPath temporary("streams");
-  std::FILE* created = std::fopen(temporary.path.string().c_str(), "wb");
-  ASSERT_NE(created, nullptr);
-  std::fclose(created);
-  {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> writeOnly(std::fopen(temporary.path.string().c_str(), "ab"),
-                                                              std::fclose);
-    ASSERT_TRUE(writeOnly);
-    DeckFileInput in(writeOnly.get(), true);
-    char buffer[16];
-    EXPECT_EQ(in.Read(buffer, sizeof buffer), 0u);
-    EXPECT_TRUE(in.Failed());
-    EXPECT_FALSE(in.Rewind());
+// A file in the temporary folder holding text, opened as asked, removed
+// at the end.
+class TemporaryFile {
+public:
+  TemporaryFile(const char* name, const std::string& text)
+      : _Path(std::filesystem::temp_directory_path() /
+              (std::string("zavfmt-deck-engine-") + name + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+    auto file = Open("wb");
+    _Made = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
   }
-  {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> readOnly(std::fopen(temporary.path.string().c_str(), "rb"),
-                                                             std::fclose);
-    ASSERT_TRUE(readOnly);
-    EXPECT_FALSE(DeckFileOutput(readOnly.get()).Write("*NODE\n", 6));
+  ~TemporaryFile() {
+    std::error_code ignored;
+    std::filesystem::remove(_Path, ignored);
   }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  bool Made() const { return _Made; }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Open(const char* mode) const {
+    return {std::fopen(_Path.string().c_str(), mode), std::fclose};
+  }
+
+private:
+  std::filesystem::path _Path;
+  bool _Made = false;
+};
+
+// A stream that cannot be read fails the input, which then cannot rewind.
+TEST(DeckFilesTest, FileInput_StreamThatCannotBeRead_FailsAndCannotRewind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the C runtime of Windows reads nothing from a stream opened for writing, and says no error";
+#endif
+  TemporaryFile temporary("write-only", "*NODE\n1, 1.\n");
+  ASSERT_TRUE(temporary.Made());
+  auto writeOnly = temporary.Open("ab");
+  ASSERT_TRUE(writeOnly);
+  DeckFileInput in(writeOnly.get(), true);
+  char buffer[16];
+  EXPECT_EQ(in.Read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(in.Failed());
+  EXPECT_FALSE(in.Rewind());
+}
+
+// The output takes all it is given into its file, or fails on a stream
+// that cannot be written.
+TEST(DeckFilesTest, FileOutput_WritesAllOrFails) {
+  TemporaryFile temporary("read-only", "");
+  ASSERT_TRUE(temporary.Made());
+  auto readOnly = temporary.Open("rb");
+  ASSERT_TRUE(readOnly);
+  EXPECT_FALSE(DeckFileOutput(readOnly.get()).Write("*NODE\n", 6));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
   ASSERT_TRUE(file);
   const std::string text = "*NODE\n1, 1000.\n";
