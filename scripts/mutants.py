@@ -838,25 +838,30 @@ def previous_results(path, mutants, retry_survivors):
                     retried.add((key, r["line"]))
                     continue
                 recorded.setdefault(key, []).append(r)
-    done, todo = [], []
+    # A line that a file repeats gives one key: each mutant takes the record
+    # of its own line first, and only then one that another line left (the
+    # line moved), so that no mutant takes the record of another copy.
+    found = {}
     for m in mutants:
-        # A line that a file repeats gives one key: its record of the same
-        # line first.
         records = recorded.get(m.key(), [])
         same_line = [r for r in records if r["line"] == m.line]
-        if (m.key(), m.line) in retried and not same_line:
-            todo.append(m)
-        elif records:
-            r = (same_line or records)[0]
-            records.remove(r)
-            done.append((m, r))
-        else:
-            todo.append(m)
+        if same_line:
+            records.remove(same_line[0])
+            found[id(m)] = same_line[0]
+    for m in mutants:
+        records = recorded.get(m.key(), [])
+        if id(m) not in found and records and (m.key(), m.line) not in retried:
+            found[id(m)] = records.pop(0)
+    done = [(m, found[id(m)]) for m in mutants if id(m) in found]
+    todo = [m for m in mutants if id(m) not in found]
     return done, todo
 
 
 def main(argv):
     args = parse_args(argv)
+    # The workers build in their own folders: a relative path would be taken
+    # from there.
+    args.work_dir = os.path.abspath(args.work_dir)
     files, mutants = collect(args)
     equivalents = read_equivalents(args.equivalent)
     for path, rule, before, _ in stale_equivalents(equivalents, files):

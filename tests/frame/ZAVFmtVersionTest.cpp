@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -35,6 +37,43 @@ TEST(Version, LoadedLibrary_saysItsVersionInItsFile) {
   EXPECT_EQ(ZAVFmtUnitsTool::VersionLine(),
             "zavfmt-units " ZAVFMT_TEST_PROJECT_VERSION " (ZAVFmtToolsBase " ZAVFMT_VERSION_STRING ")\n");
 }
+
+#if !defined(_WIN32)
+
+// Notes as a segment holds them: header, name and descriptor, each padded to
+// the segment's alignment.
+void AppendNote(std::string& notes, std::uint32_t type, std::string_view name, std::string_view descriptor,
+                std::size_t alignment) {
+  const std::uint32_t header[3] = {static_cast<std::uint32_t>(name.size()),
+                                   static_cast<std::uint32_t>(descriptor.size()), type};
+  notes.append(reinterpret_cast<const char*>(header), sizeof header);
+  for (std::string_view part : {name, descriptor}) {
+    notes.append(part);
+    notes.append((alignment - part.size() % alignment) % alignment, '\0');
+  }
+}
+
+// The library's note found past notes of other owners, whatever their
+// names' lengths; none of another type, nor one that runs past the end.
+TEST(Version, FindVersionNote_amongOtherNotes_isFoundByOwnerAndType) {
+  const std::string_view owner("ZAVFmtToolsBase\0", 16);
+  for (std::size_t alignment : {std::size_t{4}, std::size_t{8}}) {
+    SCOPED_TRACE(alignment);
+    std::string notes;
+    AppendNote(notes, 1, std::string_view("CORE\0", 5), "abc", alignment);
+    AppendNote(notes, 1, std::string_view("GNU\0", 4), std::string(20, 'x'), alignment);
+    AppendNote(notes, 2, owner, std::string_view("9.9.9\0", 6), alignment);
+    AppendNote(notes, 1, owner, std::string_view("1.20.3\0", 7), alignment);
+    std::size_t length = 0;
+    const char* found = ZAVFmtUnitsTool::FindVersionNote(notes.data(), notes.data() + notes.size(), alignment, length);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(std::string(found, length), "1.20.3");
+    EXPECT_EQ(ZAVFmtUnitsTool::FindVersionNote(notes.data(), notes.data() + notes.size() - 1, alignment, length),
+              nullptr);
+  }
+}
+
+#endif
 
 #if defined(_WIN32)
 

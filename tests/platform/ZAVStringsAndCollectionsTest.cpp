@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -110,7 +111,7 @@ TEST(UnicodeString, Replace_actsAsRemoveThenInsertWithTheirChecks) {
 // far fewer.
 TEST(UnicodeString, FromCodeUnits_ofTwoToThe31Units_refusedBeforeReading) {
   const char16_t units[4] = {u'a', u'b', u'c', u'd'};
-  for (std::size_t count : {ZAVUnicodeString::MaxLength + 1, std::size_t(1) << 32, std::size_t(-1)}) {
+  for (std::size_t count : {std::size_t(1) << 31, std::size_t(1) << 32, std::size_t(-1)}) {
     SCOPED_TRACE(count);
     try {
       (void)ZAVUnicodeString::FromCodeUnits(units, count);
@@ -120,6 +121,13 @@ TEST(UnicodeString, FromCodeUnits_ofTwoToThe31Units_refusedBeforeReading) {
       EXPECT_NE(std::string(error.what()).find("longer than a string can hold"), std::string::npos);
     }
   }
+}
+
+// Values that clients compile into their own code, as the platform has them.
+TEST(PlatformSurface, ConstantsCompiledIntoClients_haveThePlatformsValues) {
+  EXPECT_EQ(ZAVUnicodeString::MaxLength, static_cast<std::size_t>(std::numeric_limits<int>::max()));
+  EXPECT_EQ(static_cast<int>(ZAVCollec::KeepStorage), 0);
+  EXPECT_EQ(static_cast<int>(ZAVCollec::ReleaseStorage), 1);
 }
 
 // Every way to make or grow a string, against a limit lowered to 8 code units:

@@ -156,6 +156,21 @@ class Resume(unittest.TestCase):
             self.assertEqual([r["status"] for _, r in done], ["killed"])
             self.assertEqual(len(todo), len(made) - 1)
 
+    def test_repeatedLine_eachCopyTakesItsOwnRecordFirst(self):
+        text = "bool A() {\n  return true;\n}\nbool B() {\n  return true;\n}\n"
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "a.cpp")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            made = [m for m in M.file_mutants(path, 0, {"constant"})]
+            self.assertEqual([m.line for m in made], [2, 5])
+            results = os.path.join(folder, "results.jsonl")
+            with open(results, "w", encoding="utf-8") as f:
+                f.write(json.dumps({**made[1].__dict__, "status": "killed"}) + "\n")
+            done, todo = M.previous_results(results, made, False)
+            self.assertEqual([(m.line, r["line"]) for m, r in done], [(5, 5)])
+            self.assertEqual([m.line for m in todo], [2])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -194,6 +196,431 @@ TEST(DeckKeywordTest, Convert_Explain_ListsEachConvertedField) {
             "2\t4\t-\tNODE\tLENGTH\t3.\t3000.\n");
 }
 
+// ---- Reading, passes and the state of a card ----
+
+const char* const BulkCardsMap = R"(style = "bulk"
+[[card]]
+name = "GRID"
+fields = ["-", "-", "LENGTH", "LENGTH", "LENGTH"]
+[[card]]
+name = "TABLED1"
+target = { kind = "table", id = 1 }
+until = "ENDT"
+fields = ["-", "-", "-", "-", "-", "-", "-", "-"]
+repeat = [["$1", "$2"]]
+[[card]]
+name = "TLOAD1"
+fields = ["-", "-", "-", "-", { ref = "table", as = ["TIME", "FORCE"] }]
+[[card]]
+name = "TLOAD2"
+fields = ["-", "-", "-", "-", { ref = "table", as = ["LENGTH", "PRESSURE"] }]
+)";
+
+// No references.
+const char* const GridMap = "style = \"bulk\"\n[[card]]\nname = \"GRID\"\nfields = [\"-\", \"-\", \"LENGTH\"]\n";
+
+// A deck handed out at most piece bytes a read, as a pipe hands it out; it
+// can refuse to go back, or fail once failAt bytes were read. It keeps the
+// largest read asked for.
+class PiecewiseInput : public DeckInput {
+public:
+  PiecewiseInput(std::string text, std::size_t piece) : _Text(std::move(text)), _Piece(piece) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    largestRead = std::max(largestRead, size);
+    if (_At >= failAt) {
+      _Failed = true;
+      return 0;
+    }
+    std::size_t n = std::min({size, _Piece, _Text.size() - _At, failAt - _At});
+    std::memcpy(buffer, _Text.data() + _At, n);
+    _At += n;
+    return n;
+  }
+  bool Failed() const override { return _Failed; }
+  bool Rewind() override {
+    ++rewinds;
+    _At = 0;
+    return rewindable;
+  }
+  void Keep() override { kept = true; }
+
+  bool rewindable = true;
+  std::size_t failAt = std::string::npos;
+  std::size_t largestRead = 0;
+  int rewinds = 0;
+  bool kept = false;
+
+private:
+  std::string _Text;
+  std::size_t _Piece;
+  std::size_t _At = 0;
+  bool _Failed = false;
+};
+
+class CountingOutput : public DeckOutput {
+public:
+  bool Write(const char* data, std::size_t size) override {
+    text.append(data, size);
+    ++writes;
+    return true;
+  }
+  std::string text;
+  int writes = 0;
+};
+
+// TestUnits, and SHIFTED (a factor and an offset, neither 1 nor 0), that
+// keeps each call's magnitude and count and fails the call numbered failAt.
+class CountingUnits : public TestUnits {
+public:
+  bool Convert(const std::string& magnitude, double* values, std::size_t count) override {
+    calls.emplace_back(magnitude, count);
+    if (calls.size() == failAt + 1) return false;
+    if (magnitude != "SHIFTED") return TestUnits::Convert(magnitude, values, count);
+    for (std::size_t i = 0; i < count; ++i) values[i] = 0.001 * values[i] + 1.0;
+    return true;
+  }
+  std::vector<std::pair<std::string, std::size_t>> calls;
+  std::size_t failAt = std::string::npos;
+};
+
+DeckMap ReadShiftedMap(const std::string& text) {
+  DeckMap map;
+  ReadDeckMap(
+      text, "test.toml", [](const std::string& name) { return Known(name) || name == "SHIFTED"; }, map, true);
+  return map;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Line ends of every kind, an empty first line and a last line without
+// its end, in pieces that cut lines anywhere.
+TEST(DeckReadTest, Convert_InputInPieces_ReadsTheLinesOfTheWholeDeck) {
+  DeckMap map = ReadMap(KeywordMap);
+  const std::string deck = "\n*NODE\r\n1, 1., 2., 3.\r\n\n** a comment\n2, 4., 5., 6.";
+  const std::size_t pieces[] = {1, 2, 3, 5, 8, 64};
+  for (std::size_t piece : pieces) {
+    SCOPED_TRACE(piece);
+    CountingUnits units;
+    PiecewiseInput in(deck, piece);
+    CountingOutput out;
+    DeckSummary summary = ConvertDeck(map, units, in, out, {});
+    EXPECT_EQ(out.text, "\n*NODE\r\n1, 1000., 2000., 3000.\r\n\n** a comment\n2, 4000., 5000., 6000.");
+    EXPECT_EQ(summary.lines, 6);
+    EXPECT_EQ(summary.linesWritten, 6);
+  }
+}
+
+// A deck of many blocks is read through a buffer of one block and written
+// and converted a block at a time, whatever its size; a line longer than a
+// block grows the buffer to it.
+TEST(DeckReadTest, Convert_DeckOfManyBlocks_ReadConvertedAndWrittenABlockAtATime) {
+  constexpr std::size_t Block = std::size_t(1) << 18;  // the engine's block
+  DeckMap map = ReadMap(KeywordMap);
+  std::string deck = "*NODE\n";
+  while (deck.size() < 5 * Block / 2) deck += std::to_string(deck.size()) + ", 1.5, 2.5, 3.5\n";
+  const std::string expected = Replaced(deck, ", 1.5, 2.5, 3.5\n", ", 1500., 2500., 3500.\n");
+  CountingUnits units;
+  PiecewiseInput in(deck, 100000);
+  CountingOutput out;
+  DeckSummary summary = ConvertDeck(map, units, in, out, {});
+  EXPECT_TRUE(out.text == expected) << Messages(summary);
+  EXPECT_LE(in.largestRead, Block);
+  EXPECT_GE(out.writes, 2);
+  EXPECT_LE(static_cast<std::size_t>(out.writes), deck.size() / Block + 1);
+  // One call a block, after the probe of each magnitude.
+  ASSERT_EQ(units.calls.size(), map.magnitudes.size() + static_cast<std::size_t>(out.writes));
+  std::size_t values = 0;
+  for (std::size_t i = 0; i < units.calls.size(); ++i) {
+    if (i < map.magnitudes.size()) {
+      EXPECT_EQ(units.calls[i], std::make_pair(map.magnitudes[i], std::size_t(2)));
+      continue;
+    }
+    EXPECT_EQ(units.calls[i].first, "LENGTH");
+    values += units.calls[i].second;
+  }
+  EXPECT_EQ(values, 3 * static_cast<std::size_t>(summary.lines - 1));
+
+  const std::string longLine = "** " + std::string(2 * Block + 7, 'x') + "\n";
+  const std::string lines = "*NODE\n1, 1., 2., 3.\n" + longLine + "2, 1., 2., 3.\n";
+  PiecewiseInput longIn(lines, 100000);
+  CountingOutput longOut;
+  ConvertDeck(map, units, longIn, longOut, {});
+  EXPECT_TRUE(longOut.text == "*NODE\n1, 1000., 2000., 3000.\n" + longLine + "2, 1000., 2000., 3000.\n");
+}
+
+// A keyword deck without references is read once (from a stream that
+// cannot go back), a bulk deck twice; a failure of the input or of a
+// conversion is reported, and the output holds only whole lines read
+// before it.
+TEST(DeckReadTest, Convert_InputOrConversionFails_ReportedWithWholeLinesOnly) {
+  DeckMap keyword = ReadMap(KeywordMap);
+  DeckMap bulk = ReadMap(BulkCardsMap);
+  const std::string nodes = "*NODE\n1, 1., 2., 3.\n2, 1., 2., 3.\n";
+  const std::string grid = "GRID           1       0      1.      2.      3.\n";
+  const struct {
+    const char* name;
+    const DeckMap& map;
+    std::string deck;
+    bool rewindable;
+    std::size_t failAt, failCall;
+    std::string out, messages;
+    bool kept, readFailed, convertFailed;
+  } cases[] = {
+      {"one pass, cannot rewind", keyword, nodes, false, std::string::npos, std::string::npos,
+       "*NODE\n1, 1000., 2000., 3000.\n2, 1000., 2000., 3000.\n", "", false, false, false},
+      {"two passes, cannot rewind", bulk, grid, false, std::string::npos, std::string::npos, "",
+       "input/output: the deck could not be read a second time\n", true, true, false},
+      {"read fails", keyword, nodes, true, 20, std::string::npos, "*NODE\n1, 1000., 2000., 3000.\n",
+       "input/output: the deck could not be read to its end\n", false, true, false},
+      {"probe fails", keyword, nodes, true, std::string::npos, 0, "",
+       "library: values of LENGTH could not be converted\n", false, false, true},
+      {"block fails", keyword, nodes, true, std::string::npos, keyword.magnitudes.size(), "",
+       "library: values of LENGTH could not be converted\n", false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CountingUnits units;
+    units.failAt = c.failCall;
+    PiecewiseInput in(c.deck, 7);
+    in.rewindable = c.rewindable;
+    in.failAt = c.failAt;
+    CountingOutput out;
+    DeckSummary summary = ConvertDeck(c.map, units, in, out, {});
+    EXPECT_EQ(out.text, c.out);
+    EXPECT_EQ(Messages(summary), c.messages);
+    EXPECT_EQ(in.kept, c.kept);
+    EXPECT_EQ(in.rewinds, c.kept ? 1 : 0);
+    EXPECT_EQ(summary.readFailed, c.readFailed);
+    EXPECT_EQ(summary.convertFailed, c.convertFailed);
+  }
+}
+
+// The digits of a converted value are counted on the largest of its terms:
+// the value scaled, the offset, the result.
+TEST(DeckKeywordTest, Convert_FactorAndOffset_DigitsCountedOnTheLargestTerm) {
+  DeckMap map = ReadShiftedMap("style = \"keyword\"\n[[card]]\nname = \"S\"\nfields = [\"SHIFTED\"]\n");
+  CountingUnits units;
+  DeckStringInput in("*S\n1000000.0001234\n");
+  CountingOutput out;
+  ConvertDeck(map, units, in, out, {});
+  EXPECT_EQ(out.text, "*S\n1001.00000012\n");
+}
+
+const char* const KeywordCardsMap = R"(style = "keyword"
+[[card]]
+name = "NODE"
+fields = ["-", "LENGTH", "LENGTH", "LENGTH"]
+[[card]]
+name = "ELASTIC"
+select = { parameter = "TYPE", default = "ISOTROPIC" }
+[card.layout.ISOTROPIC]
+fields = ["PRESSURE"]
+[card.layout."ENGINEERING CONSTANTS"]
+fields = ["PRESSURE", "PRESSURE"]
+[[card]]
+name = "LOADS"
+select = { field = 2 }
+[card.layout."1-3"]
+fields = ["-", "-", "FORCE"]
+[[card]]
+name = "TABLE"
+lines = [["-", "LENGTH"]]
+repeat = [["PRESSURE", "PRESSURE"]]
+until = "END"
+[[card]]
+name = "CURVE"
+target = { kind = "curve", id = 2 }
+lines = [["-", "-"], ["$1", "$2"]]
+[[card]]
+name = "LOAD"
+fields = [{ ref = "curve", as = ["LENGTH", "PRESSURE"] }]
+)";
+
+// What a card's lines are taken as: by its keyword line (continued, or with
+// a parameter the map lacks), by a field, by its record and its end, by the
+// curve its record names.
+TEST(DeckKeywordTest, Convert_CardsLines_TakenByTheirCardsState) {
+  DeckMap map = ReadMap(KeywordCardsMap);
+  const struct {
+    const char* name;
+    std::string deck, out, summary;
+  } cases[] = {
+      {"numbers before the first keyword", "1, 2.5\n*NODE\n1, 1., 2., 3.\n", "1, 2.5\n*NODE\n1, 1000., 2000., 3000.\n",
+       "  NODE: 1 line, 3 fields converted\n"},
+      {"a byte-order mark before the keyword", "\xEF\xBB\xBF*NODE\n1, 1., 2., 3.\n",
+       "\xEF\xBB\xBF*NODE\n1, 1000., 2000., 3000.\n", "  NODE: 1 line, 3 fields converted\n"},
+      {"parameters on the next line, from its start", "*ELASTIC,\nTYPE=ENGINEERING CONSTANTS\n1e6, 2e6\n",
+       "*ELASTIC,\nTYPE=ENGINEERING CONSTANTS\n1, 2\n", "  ELASTIC: 1 line, 2 fields converted\n"},
+      {"a parameter's value the map lacks", "*ELASTIC, TYPE=HYPER\n1e6, 2e6\n3e6\n*ELASTIC\n1e6, 2e6\n",
+       "*ELASTIC, TYPE=HYPER\n1e6, 2e6\n3e6\n*ELASTIC\n1, 2e6\n",
+       "  ELASTIC: 1 line, 1 field converted\n"
+       "  not in the map, passed unchanged: ELASTIC (TYPE=HYPER), 1 time, first at line 1\n"},
+      {"a field's value the map lacks", "*LOADS\nA, 2, 5.\nA, 7, 5.\nA, 7, 5.\n",
+       "*LOADS\nA, 2, 5.\nA, 7, 5.\nA, 7, 5.\n",
+       "  known, nothing to convert: LOADS\n"
+       "  not in the map, passed unchanged: LOADS (field 2 \"7\"), 2 times, first at line 3\n"},
+      {"a record ended by its field", "*TABLE\n1, 2.\n3e6, 4e6\nEND\n5, 6.\n7e6, 8e6\n",
+       "*TABLE\n1, 2000.\n3, 4\nEND\n5, 6000.\n7, 8\n", "  TABLE: 4 lines, 6 fields converted\n"},
+      {"records of a curve, the second without its id", "*LOAD\n7\n*CURVE\n1, 7\n0.5, 2e6\n2\n0.5, 2e6\n",
+       "*LOAD\n7\n*CURVE\n1, 7\n500., 2\n2\n0.5, 2e6\n",
+       "  CURVE: 1 line, 2 fields converted\n  known, nothing to convert: LOAD\n"},
+      {"read twice, numbers before the first keyword", "1, 1., 2., 3.\n*LOAD\n7\n*NODE\n",
+       "1, 1., 2., 3.\n*LOAD\n7\n*NODE\n", "  known, nothing to convert: LOAD, NODE\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeckOptions strict;
+    strict.strict = true;
+    Converted r = Convert(map, c.deck, strict);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(DeckSummaryText(r.summary), c.summary);
+    EXPECT_EQ(Messages(r.summary), "");
+  }
+}
+
+// A reference that cards give different magnitudes is converted as the
+// first gives them, and reported.
+TEST(DeckBulkTest, Convert_TableReferencedWithOtherMagnitudes_ConvertedAsFirstAndReported) {
+  DeckMap map = ReadMap(BulkCardsMap);
+  const std::string deck =
+      "TLOAD1         1       2                       7\n"
+      "TLOAD2         3       2                       7\n"
+      "TABLED1        7\n"
+      "             0.0     0.0     1.0   1.+6    ENDT\n";
+  Converted r = Convert(map, deck);
+  EXPECT_EQ(r.out,
+            "TLOAD1         1       2                       7\n"
+            "TLOAD2         3       2                       7\n"
+            "TABLED1        7\n"
+            "             0.0     0.0     1.0   1.+6    ENDT\n");
+  EXPECT_EQ(Messages(r.summary),
+            "deck: line 2: TABLE 7 is also referenced at line 1 with other magnitudes; it is converted as there\n");
+}
+
+// The lines before BEGIN BULK pass as they are, with a map of references
+// or without; without BEGIN BULK every line is bulk data.
+TEST(DeckBulkTest, Convert_LinesBeforeBeginBulk_PassAsTheyAre) {
+  DeckMap once = ReadMap(GridMap);
+  DeckMap twice = ReadMap(BulkCardsMap);
+  const std::string grid = "GRID           1       0      1.      2.      3.\n";
+  const std::string converted = "GRID           1       0   1000.      2.      3.\n";
+  const std::string twiceConverted = "GRID           1       0   1000.   2000.   3000.\n";
+  const std::string load = "TLOAD1         1       2                       7\n";
+  const struct {
+    const char* name;
+    const DeckMap& map;
+    std::string deck, out;
+  } cases[] = {
+      {"no references", once, "SOL 101\nCEND\n" + grid + "  begin bulk\n" + grid + "ENDDATA\n",
+       "SOL 101\nCEND\n" + grid + "  begin bulk\n" + converted + "ENDDATA\n"},
+      {"references", twice, "SOL 101\nCEND\n" + load + grid + "BEGIN BULK\n" + grid + "ENDDATA\n",
+       "SOL 101\nCEND\n" + load + grid + "BEGIN BULK\n" + twiceConverted + "ENDDATA\n"},
+      {"no BEGIN BULK", once, "\xEF\xBB\xBF" + grid + grid, "\xEF\xBB\xBF" + converted + converted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Converted r = Convert(c.map, c.deck);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_TRUE(r.summary.unknown.empty()) << DeckSummaryText(r.summary);
+    ASSERT_EQ(r.summary.cards.size(), 1u);
+    EXPECT_EQ(r.summary.cards[0].name, "GRID");
+  }
+}
+
+// A card not in the map is reported by its name and first line, and under
+// --strict it is an error when it holds numbers; INCLUDE names its file,
+// quoted or not.
+TEST(DeckBulkTest, Convert_CardsNotInTheMapAndIncludes_ReportedByNameAndLine) {
+  DeckMap map = ReadMap(BulkCardsMap);
+  const std::string deck =
+      "BEGIN BULK\n"
+      "GRID           1       0      1.      2.      3.\n"
+      "PARAM   POST    -1\n"
+      "INCLUDE 'more.bdf'\n"
+      "INCLUDE\tother.bdf\n"
+      "PARAM,AUTOSPC,YES\n"
+      "ENDDATA\n";
+  Converted r = Convert(map, deck);
+  EXPECT_EQ(r.out, Replaced(deck, "0      1.      2.      3.", "0   1000.   2000.   3000."));
+  EXPECT_EQ(DeckSummaryText(r.summary),
+            "  GRID: 1 line, 3 fields converted\n"
+            "  not in the map, passed unchanged: PARAM, 2 times, first at line 3\n"
+            "  included at line 4: \"more.bdf\" (not followed: convert it on its own)\n"
+            "  included at line 5: \"other.bdf\" (not followed: convert it on its own)\n");
+  DeckOptions strict;
+  strict.strict = true;
+  r = Convert(map, deck, strict);
+  EXPECT_EQ(r.out, "BEGIN BULK\nGRID           1       0   1000.   2000.   3000.\n");
+  EXPECT_EQ(Messages(r.summary),
+            "card not in the map: line 3: the card \"PARAM\" is not in the map and holds numbers (--strict)\n");
+}
+
+// Of many errors the first MaxReportedProblems are reported, in a deck read
+// once or twice; every line with one counts.
+TEST(DeckBulkTest, Convert_MoreErrorsThanReported_ReportsTheFirst) {
+  const long long most = MaxReportedProblems;
+  std::string deck;
+  for (long long i = 0; i <= most; ++i) deck += "GRID," + std::to_string(i + 1) + ",,x,2.,3.\n";
+  for (const char* map : {BulkCardsMap, GridMap}) {
+    Converted r = Convert(ReadMap(map), deck);
+    EXPECT_EQ(static_cast<long long>(r.summary.problems.size()), most) << Messages(r.summary);
+    EXPECT_EQ(r.summary.badLines, most + 1);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+const char* const FixedCardsMap = R"(style = "keyword-fixed"
+[[card]]
+name = "NODE"
+fields = ["-", "LENGTH"]
+[[card]]
+name = "WIDE"
+widths = [20]
+fields = ["LENGTH"]
+[[card]]
+name = "SELECTED"
+select = { field = 2 }
+[card.layout."1-3"]
+fields = ["-", "-", "LENGTH"]
+[card.layout.default]
+fields = []
+[[card]]
+name = "INCLUDE"
+include = true
+)";
+
+// Keyword-fixed cards: the name starts right after the star; a wide field
+// holds the most significant digits a double carries; a field chooses a
+// layout wherever its text sits in its columns; INCLUDE's data line names
+// its file.
+TEST(DeckFixedTest, Convert_CardsLines_TakenByTheirColumns) {
+  DeckMap map = ReadMap(FixedCardsMap);
+  const struct {
+    const char* name;
+    std::string deck, out, summary;
+  } cases[] = {
+      {"a blank after the star", "* NODE\n         1       1.0\n", "* NODE\n         1       1.0\n",
+       "  not in the map, passed unchanged: , 1 time, first at line 1\n"},
+      {"fifteen digits", "*WIDE\n0.123456789012345678\n", "*WIDE\n    123.456789012346\n",
+       "  WIDE: 1 line, 1 field converted\n"},
+      {"a choosing field written left", "*SELECTED\n         12                1.0\n",
+       "*SELECTED\n         12              1000.\n", "  SELECTED: 1 line, 1 field converted\n"},
+      {"an included file", "*INCLUDE\n  more.k\n", "*INCLUDE\n  more.k\n",
+       "  known, nothing to convert: INCLUDE\n  included at line 2: \"more.k\" (not followed: convert it on its "
+       "own)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Converted r = Convert(map, c.deck);
+    EXPECT_EQ(r.out, c.out) << Messages(r.summary);
+    EXPECT_EQ(DeckSummaryText(r.summary), c.summary);
+  }
+}
+
 TEST(DeckNumberTest, FormatDeckNumber_WritesTheDigitsThatCarryMeaning) {
   struct Case {
     double value, reference;
@@ -300,6 +727,23 @@ TEST(DeckMapTest, ReadDeckMap_BadMap_OneErrorNamingFileLineAndWhat) {
        "C is fine here\n[[card]]\nname = \"N\xCB\x88"
        "\"\n",
        "test.toml:3: a character that is not ASCII outside a comment"},
+      // Each table of a map has its keys checked, wherever it stands.
+      {"style = \"keyword\"\n[[card]]\nname = \"C\"\ntarget = { kind = \"curve\", id = 1, name = \"C\" }\n",
+       "test.toml:4: unknown key \"name\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nlines = [{ fields = [\"-\"], width = [8] }]\n",
+       "test.toml:4: unknown key \"width\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nfields = [{ ref = \"curve\", as = [\"TIME\"], at = 2 }]\n",
+       "test.toml:4: unknown key \"at\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nselect = { field = 2, defualt = \"X\" }\n",
+       "test.toml:4: unknown key \"defualt\""},
+      {"style = \"keyword\"\n[[card]]\nname = \"A\"\nselect = { field = 2 }\n[card.layout.X]\nfeilds = []\n",
+       "test.toml:6: unknown key \"feilds\""},
+      {"style = \"keyword-fixed\"\n[[card]]\nname = \"A\"\nwidths = [8, 0]\n",
+       "test.toml:4: a width must be an integer of at least 1"},
+      // Not ASCII on the first line, and after a # inside a string.
+      {"style = \"keyword\xC3\xA9\"\n", "test.toml:1: a character that is not ASCII outside a comment"},
+      {"style = \"keyword\"\n[[card]]\nname = \"N#\xC3\xA9\"\n",
+       "test.toml:3: a character that is not ASCII outside a comment"},
   };
   for (const Case& c : cases) {
     DeckMap map;
@@ -324,6 +768,105 @@ TEST(DeckMapTest, ReadDeckMap_LaterMap_AddsAndReplacesCardsOfItsStyle) {
   Converted r = Convert(map, "*NODE\n1, 1., 2.\n*My  Card\n5e6\n");
   EXPECT_EQ(r.out, "*NODE\n1, 1., 2000.\n*My  Card\n5\n");
   EXPECT_THROW(ReadDeckMap("style = \"bulk\"\n", "bulk.toml", Known, map, false), DeckMapError);
+}
+
+TEST(DeckMapTest, ReadDeckMap_EachCardAndLayout_NamesTheFileAndLineThatGaveIt) {
+  DeckMap map = ReadMap(KeywordMap);
+  ReadDeckMap("style = \"keyword\"\n\n[[card]]\nname = \"NODE\"\nfields = [\"-\"]\n", "mine.toml", Known, map, false);
+  const DeckCard* node = map.Find("NODE");
+  const DeckCard* elastic = map.Find("ELASTIC");
+  ASSERT_TRUE(node && elastic);
+  EXPECT_EQ(node->file + ":" + std::to_string(node->line), "mine.toml:3");
+  EXPECT_EQ(elastic->file + ":" + std::to_string(elastic->line), "test.toml:12");
+  ASSERT_EQ(elastic->layout.choices.size(), 2u);
+  EXPECT_EQ(elastic->layout.choices[0].line, 15);
+  EXPECT_EQ(elastic->layout.choices[1].line, 17);
+}
+
+TEST(DeckMapTest, ReadDeckMap_IncludeTrue_TheCardNamesAFileTheDeckIncludes) {
+  DeckMap map = ReadMap(
+      "style = \"keyword\"\n[[card]]\nname = \"READ\"\ninclude = true\n"
+      "[[card]]\nname = \"NSET\"\ninclude = false\n");
+  Converted r = Convert(map, "*READ, INPUT=part.inp\n*NSET, INPUT=set.inp\n1, 2\n");
+  EXPECT_EQ(r.out, "*READ, INPUT=part.inp\n*NSET, INPUT=set.inp\n1, 2\n");
+  ASSERT_EQ(r.summary.includes.size(), 1u);
+  EXPECT_EQ(r.summary.includes[0], std::make_pair(1LL, std::string("part.inp")));
+}
+
+// The case chosen for each text: the first that matches in the order of the
+// file (here the default stands before a range it would hide).
+TEST(DeckMapTest, Choose_CasesOfEveryKind_FirstThatMatchesInTheFileWins) {
+  DeckMap map = ReadMap(R"(style = "keyword"
+[[card]]
+name = "C"
+select = { field = 1 }
+[card.layout."B?"]
+fields = []
+[card.layout."*.?"]
+fields = []
+[card.layout."L*"]
+fields = []
+[card.layout."10-20"]
+fields = []
+[card.layout.default]
+fields = []
+[card.layout."1-3"]
+fields = []
+[[card]]
+name = "D"
+select = { field = 1 }
+[card.layout.A]
+fields = []
+[card.layout."1-3"]
+fields = []
+)");
+  const DeckLayout& c = map.Find("C")->layout;
+  struct Case {
+    std::string text;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"BX", "B?"},
+      {"B", "DEFAULT"},
+      {"1.5", "*.?"},
+      {"1.25", "DEFAULT"},
+      {"15", "10-20"},
+      {"2", "DEFAULT"},
+      {"X", "DEFAULT"},
+      {"L" + std::string(254, 'X'), "L*"},  // a glob matches texts of up to 255 characters
+      {"L" + std::string(255, 'X'), "DEFAULT"},
+  };
+  for (const Case& k : cases) {
+    const DeckLayout* chosen = c.Choose(k.text);
+    ASSERT_NE(chosen, nullptr) << k.text;
+    EXPECT_EQ(c.cases[static_cast<std::size_t>(chosen - c.choices.data())].text, k.chosen) << k.text;
+  }
+  const DeckLayout& d = map.Find("D")->layout;
+  EXPECT_EQ(d.Choose("A"), &d.choices[0]);
+  EXPECT_EQ(d.Choose("4"), nullptr);
+  EXPECT_EQ(d.Choose("B"), nullptr);
+}
+
+TEST(DeckMapTest, DeckCardKey_UpperCaseBlanksTrimmed_InnerBlanksByStyle) {
+  struct Case {
+    DeckStyle style;
+    const char* name;
+    const char* key;
+  };
+  const Case cases[] = {
+      {DeckStyle::Keyword, "  Specific \t  heat ", "SPECIFIC HEAT"},
+      {DeckStyle::Keyword, "initial conditions", "INITIAL CONDITIONS"},
+      {DeckStyle::Keyword, "node", "NODE"},
+      {DeckStyle::Bulk, " mat 1\t", "MAT1"},
+      {DeckStyle::KeywordFixed, "element shell", "ELEMENTSHELL"},
+      {DeckStyle::Bulk, " \t ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DeckCardKey(c.style, c.name), c.key) << c.name;
+}
+
+TEST(DeckMapTest, DeckMapError_LineUnknown_NamesTheFileAlone) {
+  EXPECT_STREQ(DeckMapError("mine.toml", 0, "cannot be read").what(), "mine.toml: cannot be read");
+  EXPECT_STREQ(DeckMapError("mine.toml", 1, "unknown key").what(), "mine.toml:1: unknown key");
 }
 
 const char* const BulkMap = R"(style = "bulk"
@@ -475,23 +1018,7 @@ TEST(DeckFixedTest, Convert_ValueWiderThanItsColumns_IsAnErrorAndStopsTheOutput)
 }
 
 // ---- A run at its edges: strict checks, references, the summary, field
-// errors and their limit, writing and its failures, the files ----
-
-// The test's units, counting the calls of each magnitude; every call of a
-// magnitude from the failFrom-th on fails (0: none).
-class CountingUnits : public TestUnits {
-public:
-  explicit CountingUnits(int failFrom = 0) : _FailFrom(failFrom) {}
-  bool Convert(const std::string& magnitude, double* values, std::size_t count) override {
-    int call = ++calls[magnitude];
-    if (_FailFrom > 0 && call >= _FailFrom) return false;
-    return TestUnits::Convert(magnitude, values, count);
-  }
-  std::map<std::string, int> calls;
-
-private:
-  int _FailFrom;
-};
+// errors, the list, writing and its failures, the files ----
 
 // Refuses its first write and takes every later one.
 class FirstWriteFails : public DeckOutput {
@@ -505,15 +1032,11 @@ public:
   int writes = 0;
 };
 
-// A NODE card of count lines, several of the engine's blocks long, and the
-// deck it converts to.
-std::pair<std::string, std::string> LongNodeDeck(int count) {
-  std::string deck = "*NODE\n", converted = "*NODE\n";
-  for (int i = 1; i <= count; ++i) {
-    deck += std::to_string(i) + ", 1., 2.5, 3.\n";
-    converted += std::to_string(i) + ", 1000., 2500., 3000.\n";
-  }
-  return {deck, converted};
+// A NODE card of count lines, several of the engine's blocks long.
+std::string LongNodeDeck(int count) {
+  std::string deck = "*NODE\n";
+  for (int i = 1; i <= count; ++i) deck += std::to_string(i) + ", 1., 2.5, 3.\n";
+  return deck;
 }
 
 constexpr int LongDeckLines = 60000;
@@ -525,9 +1048,9 @@ TEST(DeckBulkTest, Convert_FreeCardWithFewerFieldsThanTheLineBefore_ConvertsItsO
   EXPECT_TRUE(r.summary.problems.empty()) << Messages(r.summary);
 }
 
-// A table referenced with other magnitudes than at its first reference is
-// converted as there, with one warning however often it is.
-TEST(DeckBulkTest, Convert_TableReferencedWithOtherMagnitudes_ConvertedAsAtItsFirstReference) {
+// A table referenced again and again, with its first reference's
+// magnitudes and with others: one warning, at the first other.
+TEST(DeckBulkTest, Convert_TableReferencedOftenWithOtherMagnitudes_WarnedOnce) {
   DeckMap map = ReadMap(BulkMap);
   ReadDeckMap(
       "style = \"bulk\"\n[[card]]\nname = \"TLOAD2\"\n"
@@ -590,50 +1113,25 @@ TEST(DeckEngineTest, Convert_FieldErrors_NameLineAndFieldAndStopTheOutput) {
   EXPECT_NE(message.find(" converts past the range of a double"), std::string::npos) << message;
 }
 
-// Every bad line is counted; the first MaxReportedProblems errors are
-// reported, up to the last of them.
-TEST(DeckEngineTest, Convert_ManyBadLines_TheFirstMaxReportedProblemsReported) {
-  DeckMap map = ReadMap(KeywordMap);
-  for (long long count : {MaxReportedProblems, MaxReportedProblems + 2}) {
-    std::string deck = "*NODE\n";
-    for (long long i = 0; i < count; ++i) deck += "1, x\n";
-    Converted r = Convert(map, deck);
-    EXPECT_EQ(r.summary.badLines, count);
-    EXPECT_EQ(static_cast<long long>(r.summary.problems.size()), MaxReportedProblems) << count;
-  }
+// A card whose field is converted on the deck's first line counts that
+// line.
+TEST(DeckEngineTest, Convert_FieldOnTheDecksFirstLine_CountsThatLine) {
+  Converted r = Convert(ReadMap(KeywordMap), "*EXPANSION, ZERO=293.15\n");
+  EXPECT_EQ(DeckSummaryText(r.summary), "  EXPANSION: 1 line, 1 field converted\n");
 }
 
-// The cards in the order first seen, the lines and fields each converted
-// (from the deck's first line on), those with nothing converted, the cards
-// without a map, however often, and the files included.
-TEST(DeckEngineTest, DeckSummaryText_CardsUnknownAndIncluded_InTheOrderFirstSeen) {
-  Converted r = Convert(ReadMap(KeywordMap),
-                        "*EXPANSION, ZERO=293.15\n*NODE\n*SURFACE\n*CLOAD\n*SURFACE\n*INCLUDE, INPUT='a b.inp'\n");
-  EXPECT_EQ(DeckSummaryText(r.summary),
-            "  EXPANSION: 1 line, 1 field converted\n"
-            "  known, nothing to convert: NODE, CLOAD, INCLUDE\n"
-            "  not in the map, passed unchanged: SURFACE, 2 times, first at line 3\n"
-            "  included at line 6: \"a b.inp\" (not followed: convert it on its own)\n");
-}
-
-// The file an include names, without the quotes around it.
+// The file an include names, without the quotes around it: a pair of the
+// same quote, the empty pair too, and no lone or mismatched one.
 TEST(DeckEngineTest, Convert_Include_NamesItsFileWithoutQuotes) {
-  const DeckMap keyword = ReadMap(KeywordMap), bulk = ReadMap(BulkMap);
+  const DeckMap map = ReadMap(KeywordMap);
   const struct {
-    const DeckMap* map;
-    const char* deck;
+    const char* value;
     const char* file;
-  } cases[] = {
-      {&bulk, "INCLUDE 'sub.bdf'\n", "sub.bdf"},
-      {&keyword, "*INCLUDE, INPUT=\"a.inp\"\n", "a.inp"},
-      {&keyword, "*INCLUDE, INPUT=''\n", ""},
-      {&keyword, "*INCLUDE, INPUT='\n", "'"},
-      {&keyword, "*INCLUDE, INPUT=\"a.inp'\n", "\"a.inp'"},
-  };
+  } cases[] = {{"\"a.inp\"", "a.inp"}, {"''", ""}, {"'", "'"}, {"\"a.inp'", "\"a.inp'"}};
   for (const auto& c : cases) {
-    Converted r = Convert(*c.map, c.deck);
-    ASSERT_EQ(r.summary.includes.size(), 1u) << c.deck;
-    EXPECT_EQ(r.summary.includes[0], (std::pair<long long, std::string>(1, c.file))) << c.deck;
+    Converted r = Convert(map, std::string("*INCLUDE, INPUT=") + c.value + "\n");
+    ASSERT_EQ(r.summary.includes.size(), 1u) << c.value;
+    EXPECT_EQ(r.summary.includes[0], (std::pair<long long, std::string>(1, c.file))) << c.value;
   }
 }
 
@@ -655,37 +1153,10 @@ TEST(DeckFixedTest, Convert_Explain_ColumnsZerosAndTheFirstError) {
   EXPECT_EQ(r.summary.linesWritten, 2);
 }
 
-// A deck of several blocks: each block converted with one call a magnitude
-// (not one a line) and written once, in order.
-TEST(DeckEngineTest, Convert_DeckOfSeveralBlocks_OneCallAMagnitudeEachBlock) {
-  auto [deck, converted] = LongNodeDeck(LongDeckLines);
-  CountingUnits units;
-  DeckStringInput in(deck);
-  DeckStringOutput out;
-  DeckSummary summary = ConvertDeck(ReadMap(KeywordMap), units, in, out, {});
-  EXPECT_TRUE(out.text == converted) << Messages(summary);
-  EXPECT_EQ(summary.linesWritten, LongDeckLines + 1);
-  EXPECT_GT(units.calls["LENGTH"], 2) << "the deck fits one block";
-  EXPECT_LE(units.calls["LENGTH"], 1 + static_cast<int>(deck.size() / 65536));
-}
-
-// A conversion that fails after the magnitudes were probed: nothing is
-// written, and the run says why.
-TEST(DeckEngineTest, Convert_ConversionFailsOnTheValues_NothingWritten) {
-  CountingUnits units(2);
-  DeckStringInput in("*NODE\n1, 1., 2., 3.\n");
-  DeckStringOutput out;
-  DeckSummary summary = ConvertDeck(ReadMap(KeywordMap), units, in, out, {});
-  EXPECT_TRUE(summary.convertFailed);
-  EXPECT_EQ(out.text, "");
-  EXPECT_EQ(summary.linesWritten, 0);
-  EXPECT_EQ(Messages(summary), "library: values of LENGTH could not be converted\n");
-}
-
 // A write that fails, the deck's first or the list's heading: one error,
 // and nothing written after it even when the output would take it.
 TEST(DeckEngineTest, Convert_OutputFails_OneErrorAndNothingWrittenAfter) {
-  std::string deck = LongNodeDeck(LongDeckLines).first;
+  const std::string deck = LongNodeDeck(LongDeckLines);
   for (bool explain : {false, true}) {
     SCOPED_TRACE(explain ? "explain" : "deck");
     TestUnits units;

@@ -42,9 +42,11 @@ protected:
     return (_Dir / name).string();
   }
 
-  // The tool beside this test, the deck on its standard input.
-  static Result Run(const std::vector<std::string>& args, const std::string& deck) {
-    static const fs::path tool = ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME;
+  static fs::path Tool() { return ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME; }
+
+  // The tool (by default the one beside this test), the deck on its
+  // standard input.
+  static Result Run(const std::vector<std::string>& args, const std::string& deck, const fs::path& tool = Tool()) {
     fs::path in = _Dir / "in", out = _Dir / "out", err = _Dir / "err";
     WriteFile(in, deck);
     Result result;
@@ -197,6 +199,39 @@ TEST_F(DeckToolTest, Deck_Digits_CountedOnTheOffset) {
   EXPECT_EQ(Run(Args("keyword", {"--digits", "2"}), "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nALL, 293.15\n").out,
             "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nALL, 20.\n");
   EXPECT_EQ(Run(Args("keyword", {"--digits", "2"}), "*NODE\n1, 0.123456\n").out, "*NODE\n1, 120.\n");
+}
+
+// A copy of the tool (and of the libraries beside it) in folder.
+fs::path CopyTool(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const fs::directory_entry& entry : fs::directory_iterator(ZAVFmtToolProcess::ExecutableDirectory()))
+    if (entry.path().extension() == ".dll")
+      fs::copy_file(entry.path(), folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+  fs::copy_file(ZAVFmtToolProcess::ExecutableDirectory() / ZAV_UNITS_TOOL_NAME, folder / ZAV_UNITS_TOOL_NAME,
+                fs::copy_options::overwrite_existing);
+  return folder / ZAV_UNITS_TOOL_NAME;
+}
+
+TEST_F(DeckToolTest, Deck_NoMapsFolderGiven_TheInstalledMapsFoundFromTheToolsFolder) {
+  ZAVFmtToolProcess::ScopedEnvironment unset("ZAVFMT_UNITS_MAPS", nullptr);
+  // Installed: the maps in ../share/zavfmt-units/maps from the tool's folder.
+  fs::path installed = CopyTool(_Dir / "installed" / "bin");
+  fs::create_directories(_Dir / "installed" / "share" / "zavfmt-units" / "maps");
+  fs::copy_file(ZAVFmtToolProcess::ExecutableDirectory() / "maps" / "keyword.toml",
+                _Dir / "installed" / "share" / "zavfmt-units" / "maps" / "keyword.toml",
+                fs::copy_options::overwrite_existing);
+  Result r = Run(Args("keyword"), KeywordDeck, installed);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "1, 500., 250., 0.\n2, 1000., 0., 0.\n")) << r.out;
+  // The tool alone: one error, which says where the maps go.
+  Result alone = Run(Args("keyword"), KeywordDeck, CopyTool(_Dir / "alone"));
+  EXPECT_EQ(alone.exitCode, 2);
+  EXPECT_EQ(alone.out, "");
+  EXPECT_TRUE(Has(alone.err,
+                  "zavfmt-units: error: deck map\n  the map of the keyword style is not installed beside "
+                  "the tool (set ZAVFMT_UNITS_MAPS to its folder)\n"))
+      << alone.err;
+  EXPECT_TRUE(Has(alone.err, "zavfmt-units: 1 error\n")) << alone.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -286,5 +287,30 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
+
+namespace {
+
+void SetVariable(const std::string& name, const char* value) {
+#if defined(_WIN32)
+  // The C library's copy and the process's block alike; "NAME=" removes it.
+  _putenv((name + "=" + (value ? value : "")).c_str());
+#else
+  if (value)
+    setenv(name.c_str(), value, 1);
+  else
+    unsetenv(name.c_str());
+#endif
+}
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : _Name(name) {
+  const char* old = std::getenv(name);
+  _Had = old != nullptr;
+  if (old) _Old = old;
+  SetVariable(_Name, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() { SetVariable(_Name, _Had ? _Old.c_str() : nullptr); }
 
 }  // namespace ZAVFmtToolProcess

@@ -46,4 +46,19 @@ std::filesystem::path ExecutableDirectory();
 // The id of the running process.
 long ProcessId();
 
+// An environment variable of this process, and so of the programs it runs,
+// set to value (or unset, for nullptr) for as long as this lives.
+class ScopedEnvironment {
+public:
+  ScopedEnvironment(const char* name, const char* value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+  std::string _Name;
+  bool _Had = false;
+  std::string _Old;
+};
+
 }  // namespace ZAVFmtToolProcess

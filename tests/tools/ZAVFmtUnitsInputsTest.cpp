@@ -218,6 +218,9 @@ TEST(UnitsInputs, Digits_byDefault_dropTheRoundOffOfAConversion) {
       {{"--system", "mm-kg-ms", "--from-mks", "DENSITY", "7850"}, "", "7.85e-06\n", "7.850000000000001e-06\n"},
       {{"--system", "mm-kg-ms", "--from-mks", "DENSITY"}, "7850\n", "7.85e-06\n", "7.850000000000001e-06\n"},
       {{"--no-convert", "7.850000000000001e-06"}, "", "7.850000000000001e-06\n", "7.850000000000001e-06\n"},
+      // A unit into itself by the combined factor and offset, exact, not
+      // through MKS (33.10000000000002).
+      {{"--unit", "degF", "degF", "33.1", "98.6"}, "", "33.1\n98.6\n", "33.1\n98.6\n"},
   };
   for (const auto& row : rows) {
     std::vector<std::string> shortest = row.args;

@@ -96,6 +96,10 @@ TEST(UnitsNumbers, FormatValue_shortestOrNDigits_readsBack) {
       {1.0000000000000002e-12, 12, "1e-12"},  // a double's round-off dropped
       {123456789012345.6, 15, "123456789012346"},
       {1.0 / 3, 16, "0.3333333333333333"},
+      // Up to 15 digits, the notation of the rounded value's shortest text;
+      // past them, the general notation of those digits.
+      {3574376338178631.0, 15, "3574376338178630"},
+      {3.6267819447450025e+18, 16, "3.626781944745002e+18"},
   };
   for (const Case& c : cases) {
     std::string text;

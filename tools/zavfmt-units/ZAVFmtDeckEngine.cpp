@@ -1,4 +1,4 @@
-// The engine reads the deck a line at a time into a block of about a
+// The engine reads the deck a line at a time into a block of a quarter of a
 // megabyte, notes the fields it converts, converts them a magnitude at a
 // time with one call each, then writes the block: memory stays that of a
 // block and of the longest line, whatever the deck's size.
@@ -131,23 +131,7 @@ public:
   DeckSummary Run() {
     PrepareMagnitudes();
     if (_Summary.convertFailed) return std::move(_Summary);
-    if (NeedsFirstPass()) {
-      _In.Keep();
-      _Collect = true;
-      Pass();
-      _Collect = false;
-      // The first pass's problems (references with other magnitudes) stay.
-      std::vector<DeckProblem> found = std::move(_Summary.problems);
-      _Summary = DeckSummary();
-      _Summary.problems = std::move(found);
-      _LastCounted.clear();
-      _Errors = 0;
-      if (!_In.Rewind()) {
-        Problem(LevelError, TitleInputOutput, "the deck could not be read a second time");
-        _Summary.readFailed = true;
-        return std::move(_Summary);
-      }
-    }
+    if (NeedsFirstPass() && !FirstPass()) return std::move(_Summary);
     if (_Options.explain) Emit("line\tfield\tcolumns\tcard\tmagnitude\tvalue\tresult\n");
     Pass();
     ReportUnreferenced();
@@ -159,6 +143,25 @@ public:
   }
 
 private:
+  // Finds the targets and the references. Of the summary only its problems
+  // stay (references given other magnitudes): the second pass counts the
+  // rest. False, reported, when the deck cannot be read again.
+  bool FirstPass() {
+    _In.Keep();
+    _Collect = true;
+    Pass();
+    _Collect = false;
+    std::vector<DeckProblem> found = std::move(_Summary.problems);
+    _Summary = DeckSummary();
+    _Summary.problems = std::move(found);
+    _LastCounted.clear();
+    _Errors = 0;
+    if (_In.Rewind()) return true;
+    Problem(LevelError, TitleInputOutput, "the deck could not be read a second time");
+    _Summary.readFailed = true;
+    return false;
+  }
+
   // ---- Magnitudes ----
 
   void PrepareMagnitudes() {
@@ -264,9 +267,7 @@ private:
     if (end == std::string_view::npos) end = line.size();
     std::string_view name = TrimBlanks(line.substr(1, end - 1));
     std::string key = DeckCardKey(_Map.style, name);
-    _Card = CardState();
-    _Card.name = std::string(name);
-    _Card.line = _Lines[index].number;
+    StartCard(index, name);
     _Card.card = _Map.Find(key);
     // A card's _TITLE or _ID option puts one line (its title, or its id and
     // heading) before its own.
@@ -277,13 +278,25 @@ private:
         _Card.titleLines = 1;
       }
     }
+    CountCard();
+    _Card.include = _Card.card && (_Card.card->include || key == "INCLUDE");
+    if (!fixed && end < line.size()) KeywordParameters(index, line, end + 1);
+  }
+
+  // A new card's state: its name as written and its first line.
+  void StartCard(std::size_t index, std::string_view name) {
+    _Card = CardState();
+    _Card.name = std::string(name);
+    _Card.line = _Lines[index].number;
+  }
+
+  // The card found counted, or reported as not in the map.
+  void CountCard() {
+    _Card.unknown = !_Card.card;
     if (_Card.card)
       _Card.counted = Counted(_Card.card->name);
     else
       Unknown(_Card.name, _Card.line);
-    _Card.unknown = !_Card.card;
-    _Card.include = _Card.card && (_Card.card->include || key == "INCLUDE");
-    if (!fixed && end < line.size()) KeywordParameters(index, line, end + 1);
   }
 
   void KeywordParameters(std::size_t index, std::string_view line, std::size_t from) {
@@ -434,11 +447,10 @@ private:
   }
 
   void StartBulkCard(std::size_t index, std::string_view line, std::string_view first) {
-    _Card = CardState();
-    _Card.large = first.back() == '*';
-    std::string_view name = _Card.large ? first.substr(0, first.size() - 1) : first;
-    _Card.name = std::string(name);
-    _Card.line = _Lines[index].number;
+    bool large = first.back() == '*';
+    std::string_view name = large ? first.substr(0, first.size() - 1) : first;
+    StartCard(index, name);
+    _Card.large = large;
     std::string key = DeckCardKey(DeckStyle::Bulk, name);
     if (key.compare(0, 7, "INCLUDE") == 0) {
       Include(index,
@@ -447,11 +459,7 @@ private:
       return;
     }
     _Card.card = _Map.Find(key);
-    _Card.unknown = !_Card.card;
-    if (_Card.card)
-      _Card.counted = Counted(_Card.card->name);
-    else
-      Unknown(_Card.name, _Card.line);
+    CountCard();
   }
 
   void BulkFields(std::size_t index, std::string_view line) {

@@ -282,16 +282,14 @@ bool GlobMatch(std::string_view pattern, std::string_view text) {
 }
 
 bool CaseMatches(const DeckCase& c, std::string_view text) {
+  long long value = 0;
   switch (c.kind) {
     case DeckCase::Kind::Text: return c.text == text;
     case DeckCase::Kind::Glob: return text.size() < 256 && GlobMatch(c.text, text);
-    case DeckCase::Kind::Default: return true;
-    case DeckCase::Kind::Range: {
-      long long value = 0;
-      return ReadInteger(text, value) && value >= c.low && value <= c.high;
-    }
+    case DeckCase::Kind::Range: return ReadInteger(text, value) && value >= c.low && value <= c.high;
+    case DeckCase::Kind::Default: break;
   }
-  return false;
+  return true;
 }
 
 }  // namespace

@@ -54,8 +54,30 @@ std::string FileVersion(const std::wstring& file) {
 constexpr char Owner[] = "ZAVFmtToolsBase";
 constexpr ElfW(Word) VersionType = 1;
 
-// The version note among the notes of one segment, or null.
-const char* FindVersion(const char* at, const char* end, std::size_t alignment, std::size_t& length) {
+int FromNotes(dl_phdr_info* object, std::size_t, void* found) {
+  for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+    if (segment.p_type != PT_NOTE) continue;
+    // The loader gives the object's base as a number.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const char* at = reinterpret_cast<const char*>(object->dlpi_addr + segment.p_vaddr);
+    std::size_t length = 0;
+    const char* version = FindVersionNote(at, at + segment.p_memsz, segment.p_align == 8 ? 8 : 4, length);
+    if (version) {
+      static_cast<std::string*>(found)->assign(version, length);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+#endif
+
+}  // namespace
+
+#if !defined(_WIN32)
+
+const char* FindVersionNote(const char* at, const char* end, std::size_t alignment, std::size_t& length) {
   const auto padded = [alignment](std::size_t size) { return (size + alignment - 1) / alignment * alignment; };
   while (static_cast<std::size_t>(end - at) >= sizeof(ElfW(Nhdr))) {
     ElfW(Nhdr) header;
@@ -74,26 +96,7 @@ const char* FindVersion(const char* at, const char* end, std::size_t alignment, 
   return nullptr;
 }
 
-int FromNotes(dl_phdr_info* object, std::size_t, void* found) {
-  for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& segment = object->dlpi_phdr[i];
-    if (segment.p_type != PT_NOTE) continue;
-    // The loader gives the object's base as a number.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const char* at = reinterpret_cast<const char*>(object->dlpi_addr + segment.p_vaddr);
-    std::size_t length = 0;
-    const char* version = FindVersion(at, at + segment.p_memsz, segment.p_align == 8 ? 8 : 4, length);
-    if (version) {
-      static_cast<std::string*>(found)->assign(version, length);
-      return 1;
-    }
-  }
-  return 0;
-}
-
 #endif
-
-}  // namespace
 
 std::string LoadedLibraryVersion() {
 #if defined(_WIN32)

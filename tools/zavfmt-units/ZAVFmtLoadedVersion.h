@@ -3,6 +3,7 @@
 // tool was compiled with.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ZAVFmtUnitsTool {
@@ -14,5 +15,12 @@ std::string LoadedLibraryVersion();
 
 // The line that --version prints: the tool's version, then the library's.
 std::string VersionLine();
+
+#if !defined(_WIN32)
+// The text of the library's version note among the ELF notes from at to end
+// (each name and descriptor padded to alignment), or null when there is none
+// or a note runs past end; length is the text's, up to its null.
+const char* FindVersionNote(const char* at, const char* end, std::size_t alignment, std::size_t& length);
+#endif
 
 }  // namespace ZAVFmtUnitsTool

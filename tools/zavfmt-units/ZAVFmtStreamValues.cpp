@@ -58,7 +58,6 @@ bool ValueStream::LongLine(const char* begin, const char* end) {
   bool good = true;
   if (!LongLinePass(begin, end, false, good)) return false;
   if (good && !Stopped() && !LongLinePass(begin, end, true, good)) return false;
-  if (!good) _Pending.back().count = BadLine;
   ReportProblems();
   if (!good) Stop(0);
   _Pending.clear();

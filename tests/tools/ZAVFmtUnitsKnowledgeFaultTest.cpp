@@ -1,0 +1,70 @@
+// zavfmt-units in this process with each call into the knowledge layer
+// throwing in turn: a run ends with its usual result and output, or with
+// exit code 3, a report on standard error and only whole lines written.
+#include "ZAVFmtUnitsRun.h"
+#include "ZAVFmtUnitsStreams.h"
+
+#include "ZAVKnowledgeStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int result = -1;
+  std::string out, err;
+};
+
+Outcome RunTool(const std::vector<const char*>& args, const std::string& input) {
+  ZAVFmtUnitsTool::TextInput in(input);
+  ZAVFmtUnitsTool::TextOutput out, err;
+  Outcome outcome;
+  outcome.result = ZAVFmtUnitsTool::RunCommand(static_cast<int>(args.size()), args.data(), {in, out, err});
+  outcome.out = out.Text();
+  outcome.err = err.Text();
+  return outcome;
+}
+
+bool WholeLinesOf(const std::string& text, const std::string& whole) {
+  return whole.compare(0, text.size(), text) == 0 && (text.empty() || text.back() == '\n');
+}
+
+TEST(UnitsToolKnowledgeFault, RunCommand_eachKnowledgeCallThrowing_endsWithItsResultOrExitThree) {
+  const std::vector<std::vector<const char*>> commands = {
+      {"zavfmt-units", "--system", "mm-t-s", "--from-mks", "LENGTH", "1", "2"},
+      {"zavfmt-units", "--from-system", "in-lbf-s", "--system", "mm-t-s", "--convert", "TEMPRTRE", "32", "68"},
+      {"zavfmt-units", "--unit", "degF", "degC", "212"},
+      {"zavfmt-units", "--base", "LENGTH=mm", "--table"},
+      {"zavfmt-units", "--system", "SI", "--list-units", "FORCE"},
+      {"zavfmt-units", "--system", "mm-t-s", "--columns", "-,LENGTH"},
+  };
+  const std::string input = "1,2\n3,4\n";
+  for (const std::vector<const char*>& args : commands) {
+    SCOPED_TRACE(args[1] + std::string(" ... ") + args[args.size() - 1]);
+    const long before = ZAVKnowledgeStandIn::Calls();
+    const Outcome whole = RunTool(args, input);
+    const long calls = ZAVKnowledgeStandIn::Calls() - before;
+    ASSERT_EQ(whole.result, 0) << whole.err;
+    int failed = 0;
+    for (long nth = 1; nth <= calls; ++nth) {
+      SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls) + " throwing");
+      ZAVKnowledgeStandIn::ThrowOnCall(static_cast<int>(nth));
+      const Outcome outcome = RunTool(args, input);
+      ZAVKnowledgeStandIn::ThrowOnCall(0);
+      if (outcome.result == 3) {
+        ++failed;
+        EXPECT_TRUE(WholeLinesOf(outcome.out, whole.out)) << outcome.out;
+        EXPECT_NE(outcome.err.find("zavfmt-units: "), std::string::npos) << outcome.err;
+      } else {
+        EXPECT_EQ(outcome.result, whole.result) << outcome.err;
+        EXPECT_EQ(outcome.out, whole.out);
+      }
+    }
+    EXPECT_GT(failed, 0) << calls << " calls";
+  }
+}
+
+}  // namespace
