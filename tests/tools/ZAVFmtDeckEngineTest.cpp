@@ -1113,6 +1113,16 @@ TEST(DeckEngineTest, Convert_FieldErrors_NameLineAndFieldAndStopTheOutput) {
   EXPECT_NE(message.find(" converts past the range of a double"), std::string::npos) << message;
 }
 
+// A keyword deck without references is read once: of its errors too the
+// first MaxReportedProblems are reported, every bad line counted.
+TEST(DeckEngineTest, Convert_ManyErrorsInADeckReadOnce_TheFirstMaxReportedProblemsReported) {
+  std::string deck = "*NODE\n";
+  for (long long i = 0; i <= MaxReportedProblems; ++i) deck += "1, x\n";
+  Converted r = Convert(ReadMap(KeywordMap), deck);
+  EXPECT_EQ(static_cast<long long>(r.summary.problems.size()), MaxReportedProblems) << Messages(r.summary);
+  EXPECT_EQ(r.summary.badLines, MaxReportedProblems + 1);
+}
+
 // A card whose field is converted on the deck's first line counts that
 // line.
 TEST(DeckEngineTest, Convert_FieldOnTheDecksFirstLine_CountsThatLine) {
