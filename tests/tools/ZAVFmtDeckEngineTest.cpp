@@ -13,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1011,6 +1015,267 @@ TEST(DeckFixedTest, Convert_ValueWiderThanItsColumns_IsAnErrorAndStopsTheOutput)
   EXPECT_EQ(r.out, "*N\n1E3\n");
   EXPECT_EQ(Messages(r.summary),
             "value does not fit its columns: line 3, field 1 (N): -9000. does not fit its 3 columns\n");
+}
+
+// ---- A run at its edges: strict checks, references, the summary, field
+// errors, the list, writing and its failures, the files ----
+
+// Refuses its first write and takes every later one.
+class FirstWriteFails : public DeckOutput {
+public:
+  bool Write(const char* data, std::size_t size) override {
+    if (++writes == 1) return false;
+    text.append(data, size);
+    return true;
+  }
+  std::string text;
+  int writes = 0;
+};
+
+// A NODE card of count lines, several of the engine's blocks long.
+std::string LongNodeDeck(int count) {
+  std::string deck = "*NODE\n";
+  for (int i = 1; i <= count; ++i) deck += std::to_string(i) + ", 1., 2.5, 3.\n";
+  return deck;
+}
+
+constexpr int LongDeckLines = 60000;
+
+TEST(DeckBulkTest, Convert_FreeCardWithFewerFieldsThanTheLineBefore_ConvertsItsOwn) {
+  DeckMap map = ReadMap(BulkMap);
+  Converted r = Convert(map, "GRID,1,,1.,2.,3.\nGRID,2,,4.     \nGRID,3,,5.\n");
+  EXPECT_EQ(r.out, "GRID,1,,1000.,2000.,3000.\nGRID,2,,4000.     \nGRID,3,,5000.\n") << Messages(r.summary);
+  EXPECT_TRUE(r.summary.problems.empty()) << Messages(r.summary);
+}
+
+// A table referenced again and again, with its first reference's
+// magnitudes and with others: one warning, at the first other.
+TEST(DeckBulkTest, Convert_TableReferencedOftenWithOtherMagnitudes_WarnedOnce) {
+  DeckMap map = ReadMap(BulkMap);
+  ReadDeckMap(
+      "style = \"bulk\"\n[[card]]\nname = \"TLOAD2\"\n"
+      "fields = [\"-\", \"-\", \"-\", \"-\", { ref = \"table\", as = [\"LENGTH\", \"PRESSURE\"] }]\n",
+      "mine.toml", Known, map, false);
+  const std::string loads =
+      "TLOAD2         1       2                       7\n"
+      "TLOAD1         3       4                       7\n"
+      "TLOAD1         5       6                       7\n"
+      "TLOAD2         7       8                       7\n";
+  Converted r = Convert(map, "TABLED1        7\n             2.0    3.+6    ENDT\n" + loads);
+  EXPECT_EQ(r.out, "TABLED1        7\n           2000.      3.    ENDT\n" + loads);
+  EXPECT_EQ(Messages(r.summary),
+            "deck: line 4: TABLE 7 is also referenced at line 3 with other magnitudes; it is converted as there\n");
+}
+
+// Under --strict a card not in the map is an error at the first line that
+// holds a number as its style reads numbers (a line of keyword-fixed
+// without commas in its columns), once a card.
+TEST(DeckEngineTest, Convert_StrictAndAnUnknownCard_ErrorAtItsFirstNumberOnly) {
+  const DeckMap keyword = ReadMap(KeywordMap), bulk = ReadMap(BulkMap), fixed = ReadMap(FixedMap);
+  const char* const atLine2 =
+      "card not in the map: line 2: the card \"SURFACE\" is not in the map and holds numbers (--strict)\n";
+  const struct {
+    const DeckMap* map;
+    const char* deck;
+    const char* messages;
+  } cases[] = {
+      {&keyword, "*SURFACE\n7\n2.5, 3.5\n", atLine2},
+      {&keyword, "*SURFACE\ntitle     2.5\n2.1+11\n", ""},
+      {&fixed, "*SURFACE\n         1    7850.0\n", atLine2},
+      {&fixed, "*SURFACE\n7         steel\n", atLine2},
+      {&fixed, "*SURFACE\n     infinity\n", ""},
+      {&bulk, "FOO     ABC     2.1+11\n+       1.\n",
+       "card not in the map: line 1: the card \"FOO\" is not in the map and holds numbers (--strict)\n"},
+  };
+  DeckOptions options;
+  options.strict = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.deck);
+    Converted r = Convert(*c.map, c.deck, options);
+    EXPECT_EQ(Messages(r.summary), c.messages);
+    EXPECT_EQ(r.summary.badLines, *c.messages ? 1 : 0);
+  }
+}
+
+// An error names its line and field (bulk fields numbered from the first
+// after the card's name); a value whose result is past the range of a
+// double is one.
+TEST(DeckEngineTest, Convert_FieldErrors_NameLineAndFieldAndStopTheOutput) {
+  Converted bulk = Convert(ReadMap(BulkMap), "GRID           1       0      1.      x.\nGRID,2,,1.\n");
+  EXPECT_EQ(bulk.out, "");
+  EXPECT_EQ(Messages(bulk.summary), "not a number: line 1, field 4 (GRID): \"x.\" is not a number\n");
+  Converted huge = Convert(ReadMap(KeywordMap), "*NODE\n1, 1e306\n2, 1.\n");
+  EXPECT_EQ(huge.out, "*NODE\n");
+  EXPECT_EQ(huge.summary.badLines, 1);
+  ASSERT_EQ(huge.summary.problems.size(), 1u);
+  const std::string& message = huge.summary.problems[0].message;
+  EXPECT_EQ(message.rfind("line 2, field 2 (NODE): 1000000", 0), 0u) << message;
+  EXPECT_NE(message.find(" converts past the range of a double"), std::string::npos) << message;
+}
+
+// A keyword deck without references is read once: of its errors too the
+// first MaxReportedProblems are reported, every bad line counted.
+TEST(DeckEngineTest, Convert_ManyErrorsInADeckReadOnce_TheFirstMaxReportedProblemsReported) {
+  std::string deck = "*NODE\n";
+  for (long long i = 0; i <= MaxReportedProblems; ++i) deck += "1, x\n";
+  Converted r = Convert(ReadMap(KeywordMap), deck);
+  EXPECT_EQ(static_cast<long long>(r.summary.problems.size()), MaxReportedProblems) << Messages(r.summary);
+  EXPECT_EQ(r.summary.badLines, MaxReportedProblems + 1);
+}
+
+// A card whose field is converted on the deck's first line counts that
+// line.
+TEST(DeckEngineTest, Convert_FieldOnTheDecksFirstLine_CountsThatLine) {
+  Converted r = Convert(ReadMap(KeywordMap), "*EXPANSION, ZERO=293.15\n");
+  EXPECT_EQ(DeckSummaryText(r.summary), "  EXPANSION: 1 line, 1 field converted\n");
+}
+
+// The file an include names, without the quotes around it: a pair of the
+// same quote, the empty pair too, and no lone or mismatched one.
+TEST(DeckEngineTest, Convert_Include_NamesItsFileWithoutQuotes) {
+  const DeckMap map = ReadMap(KeywordMap);
+  const struct {
+    const char* value;
+    const char* file;
+  } cases[] = {{"\"a.inp\"", "a.inp"}, {"''", ""}, {"'", "'"}, {"\"a.inp'", "\"a.inp'"}};
+  for (const auto& c : cases) {
+    Converted r = Convert(map, std::string("*INCLUDE, INPUT=") + c.value + "\n");
+    ASSERT_EQ(r.summary.includes.size(), 1u) << c.value;
+    EXPECT_EQ(r.summary.includes[0], (std::pair<long long, std::string>(1, c.file))) << c.value;
+  }
+}
+
+// Fixed fields are listed with their columns, and a zero of a free field
+// with its own text; a value that cannot be written ends the list before
+// its line.
+TEST(DeckFixedTest, Convert_Explain_ColumnsZerosAndTheFirstError) {
+  DeckOptions options;
+  options.explain = true;
+  const std::string header = "line\tfield\tcolumns\tcard\tmagnitude\tvalue\tresult\n";
+  Converted fixed = Convert(ReadMap(FixedMap), "*NODE\n       1             0.0             1.5\n", options);
+  EXPECT_EQ(fixed.out, header + "2\t2\t9-24\tNODE\tLENGTH\t0.0\t0.\n2\t3\t25-40\tNODE\tLENGTH\t1.5\t1500.\n");
+  Converted free = Convert(ReadMap(KeywordMap), "*NODE\n1, 0.0, 1.5\n", options);
+  EXPECT_EQ(free.out, header + "2\t2\t-\tNODE\tLENGTH\t0.0\t0.0\n2\t3\t-\tNODE\tLENGTH\t1.5\t1500.\n");
+  DeckMap narrow = ReadMap("style = \"keyword-fixed\"\n[[card]]\nname = \"N\"\nwidths = [3]\nfields = [\"LENGTH\"]\n");
+  Converted r = Convert(narrow, "*N\n  1\n-9.\n  2\n", options);
+  EXPECT_EQ(r.out, header + "2\t1\t1-3\tN\tLENGTH\t1\t1E3\n");
+  EXPECT_EQ(r.summary.badLines, 1);
+  EXPECT_EQ(r.summary.linesWritten, 2);
+}
+
+// A write that fails, the deck's first or the list's heading: one error,
+// and nothing written after it even when the output would take it.
+TEST(DeckEngineTest, Convert_OutputFails_OneErrorAndNothingWrittenAfter) {
+  const std::string deck = LongNodeDeck(LongDeckLines);
+  for (bool explain : {false, true}) {
+    SCOPED_TRACE(explain ? "explain" : "deck");
+    TestUnits units;
+    DeckStringInput in(deck);
+    FirstWriteFails out;
+    DeckOptions options;
+    options.explain = explain;
+    DeckSummary summary = ConvertDeck(ReadMap(KeywordMap), units, in, out, options);
+    EXPECT_TRUE(summary.writeFailed);
+    EXPECT_TRUE(out.text.empty()) << out.text.size() << " bytes written";
+    EXPECT_EQ(Messages(summary), "output: standard output could not be written\n");
+  }
+}
+
+std::FILE* FileHolding(const std::string& text) {
+  std::FILE* file = std::tmpfile();
+  if (file && (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fseek(file, 0, SEEK_SET) != 0)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+// A deck with references read twice from a file: by seeking, or from the
+// copy kept as a stream that cannot seek is first read (one made for an
+// empty stream too).
+TEST(DeckFilesTest, FileInput_DeckReadTwice_BySeekingOrFromItsCopy) {
+  DeckMap map = ReadMap(FixedMap);
+  const std::string load = "*LOAD_NODE_POINT\n         1         3         7\n*DEFINE_CURVE\n         7\n";
+  const struct {
+    std::string deck, converted;
+  } cases[] = {
+      {load + "                 2.0                 1.0\n", load + "                 2.0               1.E-6\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    for (bool seekable : {true, false}) {
+      SCOPED_TRACE(c.deck + (seekable ? "seekable" : "not seekable"));
+      std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(FileHolding(c.deck), std::fclose);
+      ASSERT_TRUE(file);
+      DeckFileInput in(file.get(), seekable);
+      TestUnits units;
+      DeckStringOutput out;
+      DeckSummary summary = ConvertDeck(map, units, in, out, {});
+      EXPECT_EQ(out.text, c.converted);
+      EXPECT_FALSE(summary.readFailed) << Messages(summary);
+    }
+  }
+}
+
+// A file in the temporary folder holding text, opened as asked, removed
+// at the end.
+class TemporaryFile {
+public:
+  TemporaryFile(const char* name, const std::string& text)
+      : _Path(std::filesystem::temp_directory_path() /
+              (std::string("zavfmt-deck-engine-") + name + "-" +
+               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+    auto file = Open("wb");
+    _Made = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+  }
+  ~TemporaryFile() {
+    std::error_code ignored;
+    std::filesystem::remove(_Path, ignored);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  bool Made() const { return _Made; }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> Open(const char* mode) const {
+    return {std::fopen(_Path.string().c_str(), mode), std::fclose};
+  }
+
+private:
+  std::filesystem::path _Path;
+  bool _Made = false;
+};
+
+// A stream that cannot be read fails the input, which then cannot rewind.
+TEST(DeckFilesTest, FileInput_StreamThatCannotBeRead_FailsAndCannotRewind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the C runtime of Windows reads nothing from a stream opened for writing, and says no error";
+#endif
+  TemporaryFile temporary("write-only", "*NODE\n1, 1.\n");
+  ASSERT_TRUE(temporary.Made());
+  auto writeOnly = temporary.Open("ab");
+  ASSERT_TRUE(writeOnly);
+  DeckFileInput in(writeOnly.get(), true);
+  char buffer[16];
+  EXPECT_EQ(in.Read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(in.Failed());
+  EXPECT_FALSE(in.Rewind());
+}
+
+// The output takes all it is given into its file, or fails on a stream
+// that cannot be written.
+TEST(DeckFilesTest, FileOutput_WritesAllOrFails) {
+  TemporaryFile temporary("read-only", "");
+  ASSERT_TRUE(temporary.Made());
+  auto readOnly = temporary.Open("rb");
+  ASSERT_TRUE(readOnly);
+  EXPECT_FALSE(DeckFileOutput(readOnly.get()).Write("*NODE\n", 6));
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+  ASSERT_TRUE(file);
+  const std::string text = "*NODE\n1, 1000.\n";
+  EXPECT_TRUE(DeckFileOutput(file.get()).Write(text.data(), text.size()));
+  std::string back(text.size() + 1, '\0');
+  std::rewind(file.get());
+  back.resize(std::fread(back.data(), 1, back.size(), file.get()));
+  EXPECT_EQ(back, text);
 }
 
 // A product or quotient of magnitudes, each with a power of one or two

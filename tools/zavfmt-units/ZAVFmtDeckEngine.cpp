@@ -475,16 +475,11 @@ private:
   }
 
   void FinishBulkCard() {
-    if (_Card.fields.empty()) {
-      _Card = CardState();
-      return;
-    }
-    CardState card = std::move(_Card);
-    _Card = CardState();
+    CardState card = std::exchange(_Card, CardState());
+    if (card.fields.empty()) return;
     _Card.name = card.name;
     if (card.unknown) {
-      for (const auto& [index, field] : card.fields)
-        if (StrictCheckField(index, field)) break;
+      for (const auto& [index, field] : card.fields) StrictCheckField(index, field);
       return;
     }
     const DeckLayout* leaf = ChooseByField(&card.card->layout, [&](int n) {
@@ -634,22 +629,20 @@ private:
       _Fields.clear();
       SplitFixed(line, 0, {}, FixedWidth, 0, _Fields);
     }
-    for (const DeckFieldText& field : _Fields)
-      if (StrictCheckField(index, field)) return;
+    for (const DeckFieldText& field : _Fields) StrictCheckField(index, field);
   }
 
-  bool StrictCheckField(std::size_t index, const DeckFieldText& field) {
-    if (!_Options.strict || _Collect || _Card.reported) return false;
+  // Reports the card, once, at a field that holds a number.
+  void StrictCheckField(std::size_t index, const DeckFieldText& field) {
+    if (!_Options.strict || _Collect || _Card.reported) return;
     double value = 0.0;
     std::string_view text = field.Text(LineText(index));
-    if (text.empty() || ParseDeckNumber(text, _Map.style == DeckStyle::Bulk, value) != ParseResult::Number)
-      return false;
+    if (text.empty() || ParseDeckNumber(text, _Map.style == DeckStyle::Bulk, value) != ParseResult::Number) return;
     _Card.reported = true;
     Bad(index);
     Problem(LevelError, TitleUnknownCard,
             "line " + std::to_string(_Lines[index].number) + ": the card " + Quote(_Card.name) +
                 " is not in the map and holds numbers (--strict)");
-    return true;
   }
 
   // ---- Summary ----
@@ -715,11 +708,14 @@ private:
       if (_Stopped) continue;
       ++_Summary.linesWritten;
     }
-    if (!_Text.empty() && !_Out.Write(_Text.data(), _Text.size())) {
-      _Summary.writeFailed = true;
-      Problem(LevelError, TitleOutput, "standard output could not be written");
-      Stop();
-    }
+    if (!_Text.empty() && !_Out.Write(_Text.data(), _Text.size())) WriteFailed();
+  }
+
+  // Nothing is written after a failed write.
+  void WriteFailed() {
+    _Summary.writeFailed = true;
+    Problem(LevelError, TitleOutput, "standard output could not be written");
+    Stop();
   }
 
   // Appends line i with edits [first, last) to the text; false, with the
@@ -833,7 +829,7 @@ private:
   }
 
   void Emit(const char* text) {
-    if (!_Out.Write(text, std::strlen(text))) _Summary.writeFailed = true;
+    if (!_Out.Write(text, std::strlen(text))) WriteFailed();
   }
 
   struct Ref {
