@@ -125,8 +125,9 @@ TEST(UnicodeString, FromCodeUnits_ofTwoToThe31Units_refusedBeforeReading) {
 
 // Values that clients compile into their own code, as the platform has them.
 TEST(PlatformSurface, ConstantsCompiledIntoClients_haveThePlatformsValues) {
-  EXPECT_EQ(ZAVUnicodeString::MaxLength, static_cast<std::size_t>(std::numeric_limits<int>::max()));
-  EXPECT_EQ(ZAVBaseUnknown::SaturatedCount, std::numeric_limits<ULONG>::max());
+  // Read as values: a DLL exports no static member that is a constant.
+  EXPECT_EQ(std::size_t{ZAVUnicodeString::MaxLength}, static_cast<std::size_t>(std::numeric_limits<int>::max()));
+  EXPECT_EQ(ULONG{ZAVBaseUnknown::SaturatedCount}, std::numeric_limits<ULONG>::max());
   EXPECT_EQ(static_cast<int>(ZAVCollec::KeepStorage), 0);
   EXPECT_EQ(static_cast<int>(ZAVCollec::ReleaseStorage), 1);
 }
