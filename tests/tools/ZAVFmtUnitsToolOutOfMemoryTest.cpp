@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,70 @@ TEST(UnitsToolOutOfMemory, TextOutput_writeOutOfMemory_failsWithEnomemAndKeepsTh
   EXPECT_FALSE(written);
   EXPECT_EQ(errno, ENOMEM);
   EXPECT_EQ(out.Text(), "1\n");
+}
+
+// Standard error as a terminal shows it: only what was flushed.
+class FlushedOutput : public ZAVFmtUnitsTool::Output {
+public:
+  bool Write(const char* data, std::size_t size) override {
+    ZAVFmtTest::PauseFailingNew quiet;
+    pending.append(data, size);
+    return true;
+  }
+  bool Flush() override {
+    ZAVFmtTest::PauseFailingNew quiet;
+    text += pending;
+    pending.clear();
+    return true;
+  }
+
+  std::string pending, text;
+};
+
+// A run stopped at an exception, its report printed, each allocation failing
+// in turn: the stop is said whole, in the report or at once on its own line,
+// or the report says in one line that it cannot be printed and the exit code
+// is 3; whatever is said is flushed.
+TEST(UnitsToolOutOfMemory, ReportStopAndFinish_eachAllocationFailing_sayWhatTheyCanWhole) {
+  struct Printed {
+    int exitCode = -1;
+    std::string err, unflushed;
+  };
+  auto attempt = [] {
+    FlushedOutput err;
+    std::optional<ZAVFmtUnitsTool::Report> report;
+    {
+      ZAVFmtTest::PauseFailingNew quiet;
+      report.emplace(err);
+    }
+    report->Stop("disk on fire");
+    Printed printed;
+    printed.exitCode = report->Finish(1, true);
+    ZAVFmtTest::PauseFailingNew quiet;
+    printed.err = err.text;
+    printed.unflushed = err.pending;
+    report.reset();
+    return printed;
+  };
+  const Printed whole = attempt();
+  ASSERT_EQ(whole.exitCode, 1);
+  ASSERT_EQ(whole.err, "zavfmt-units: error: library\n  stopped: disk on fire\nzavfmt-units: 1 error\n");
+  const std::string atOnce = "zavfmt-units: library: stopped: disk on fire\n";
+  const std::string cannotPrint = "zavfmt-units: error: out of memory: the report cannot be printed\n";
+  int toldAtOnce = 0, notPrinted = 0;
+  int failures = ForEachFailingNew(attempt, [&](const Printed& printed, bool) {
+    EXPECT_EQ(printed.unflushed, "");
+    if (printed.err == whole.err || printed.err == atOnce) {
+      EXPECT_EQ(printed.exitCode, 1) << printed.err;
+      toldAtOnce += printed.err == atOnce;
+    } else {
+      EXPECT_EQ(printed.err, cannotPrint);
+      EXPECT_EQ(printed.exitCode, 3);
+      ++notPrinted;
+    }
+  });
+  EXPECT_GT(toldAtOnce, 0) << failures << " allocations";
+  EXPECT_GT(notPrinted, 0) << failures << " allocations";
 }
 
 }  // namespace
