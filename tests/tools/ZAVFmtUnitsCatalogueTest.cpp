@@ -40,6 +40,7 @@ const DerivedUnit kDerivedUnits[] = {
     {&kMmTS, "DENSITY", "t/mm3", false},
     {&kMmTS, "TEMPRTRE", "degC", false},
     {&kMmTS, "MOMENT", "N.mm", false},
+    {&kMmTS, "STIFFNES", "N/mm", false},  // not kN/m, as long: the first of the dictionary's
     {&kMmTS, "VOLFLOW", "mm^3/s", true},
     {&kMmTS, "RESISTNC", "mm^2*t/(s^3*A^2)", true},
     {&kMmKgMs, "FORCE", "kN", false},
@@ -48,6 +49,7 @@ const DerivedUnit kDerivedUnits[] = {
     {&kInLbfS, "FORCE", "lbf", false},
     {&kInLbfS, "PRESSURE", "psi", false},
     {&kInLbfS, "TEMPRTRE", "degF", false},
+    {&kInLbfS, "TEMPDIFF", "deltadegF", false},  // not deltadegR, as long
     {&kInLbfS, "DENSITY", "lbf.s2/in4", false},
     {&kInLbfS, "LINDENS", "(lbf.s2/in)/in", true},
     {&kFtSlugS, "FORCE", "lbf", false},

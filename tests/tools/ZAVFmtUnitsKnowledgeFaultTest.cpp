@@ -1,10 +1,12 @@
 // zavfmt-units in this process with each call into the knowledge layer
-// throwing in turn: a run ends with its usual result and output, or with
-// exit code 3, a report on standard error and only whole lines written.
+// throwing in turn, or each component's allocation failing: a run ends with
+// its usual result and output, or with exit code 3, a report on standard
+// error and only whole lines written.
 #include "ZAVFmtUnitsRun.h"
 #include "ZAVFmtUnitsStreams.h"
 
 #include "ZAVKnowledgeStandIn.h"
+#include "ZAVStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +34,10 @@ bool WholeLinesOf(const std::string& text, const std::string& whole) {
   return whole.compare(0, text.size(), text) == 0 && (text.empty() || text.back() == '\n');
 }
 
-TEST(UnitsToolKnowledgeFault, RunCommand_eachKnowledgeCallThrowing_endsWithItsResultOrExitThree) {
-  const std::vector<std::vector<const char*>> commands = {
+const char* const Input = "1,2\n3,4\n";
+
+const std::vector<std::vector<const char*>>& Commands() {
+  static const std::vector<std::vector<const char*>> commands = {
       {"zavfmt-units", "--system", "mm-t-s", "--from-mks", "LENGTH", "1", "2"},
       {"zavfmt-units", "--from-system", "in-lbf-s", "--system", "mm-t-s", "--convert", "TEMPRTRE", "32", "68"},
       {"zavfmt-units", "--unit", "degF", "degC", "212"},
@@ -41,29 +45,59 @@ TEST(UnitsToolKnowledgeFault, RunCommand_eachKnowledgeCallThrowing_endsWithItsRe
       {"zavfmt-units", "--system", "SI", "--list-units", "FORCE"},
       {"zavfmt-units", "--system", "mm-t-s", "--columns", "-,LENGTH"},
   };
-  const std::string input = "1,2\n3,4\n";
-  for (const std::vector<const char*>& args : commands) {
+  return commands;
+}
+
+// The run's own result and output, or exit code 3 with whole lines of that
+// output and a report; 1 for the latter.
+int ExpectWholeOrExitThree(const Outcome& outcome, const Outcome& whole) {
+  if (outcome.result != 3) {
+    EXPECT_EQ(outcome.result, whole.result) << outcome.err;
+    EXPECT_EQ(outcome.out, whole.out);
+    return 0;
+  }
+  EXPECT_TRUE(WholeLinesOf(outcome.out, whole.out)) << outcome.out;
+  EXPECT_NE(outcome.err.find("zavfmt-units: "), std::string::npos) << outcome.err;
+  return 1;
+}
+
+TEST(UnitsToolKnowledgeFault, RunCommand_eachKnowledgeCallThrowing_endsWithItsResultOrExitThree) {
+  for (const std::vector<const char*>& args : Commands()) {
     SCOPED_TRACE(args[1] + std::string(" ... ") + args[args.size() - 1]);
     const long before = ZAVKnowledgeStandIn::Calls();
-    const Outcome whole = RunTool(args, input);
+    const Outcome whole = RunTool(args, Input);
     const long calls = ZAVKnowledgeStandIn::Calls() - before;
     ASSERT_EQ(whole.result, 0) << whole.err;
     int failed = 0;
     for (long nth = 1; nth <= calls; ++nth) {
       SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls) + " throwing");
       ZAVKnowledgeStandIn::ThrowOnCall(static_cast<int>(nth));
-      const Outcome outcome = RunTool(args, input);
+      const Outcome outcome = RunTool(args, Input);
       ZAVKnowledgeStandIn::ThrowOnCall(0);
-      if (outcome.result == 3) {
-        ++failed;
-        EXPECT_TRUE(WholeLinesOf(outcome.out, whole.out)) << outcome.out;
-        EXPECT_NE(outcome.err.find("zavfmt-units: "), std::string::npos) << outcome.err;
-      } else {
-        EXPECT_EQ(outcome.result, whole.result) << outcome.err;
-        EXPECT_EQ(outcome.out, whole.out);
-      }
+      failed += ExpectWholeOrExitThree(outcome, whole);
     }
     EXPECT_GT(failed, 0) << calls << " calls";
+  }
+}
+
+// The same commands with each component the run makes failing in turn (its
+// allocation answers null, as the platform's does when memory runs out).
+TEST(UnitsToolKnowledgeFault, RunCommand_eachComponentAllocationFailing_endsWithItsResultOrExitThree) {
+  for (const std::vector<const char*>& args : Commands()) {
+    SCOPED_TRACE(args[1] + std::string(" ... ") + args[args.size() - 1]);
+    const long before = ZAVStandIn::AllocationCount();
+    const Outcome whole = RunTool(args, Input);
+    const long allocations = ZAVStandIn::AllocationCount() - before;
+    ASSERT_EQ(whole.result, 0) << whole.err;
+    int failed = 0;
+    for (long nth = 1; nth <= allocations; ++nth) {
+      SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(allocations) + " failing");
+      ZAVStandIn::FailAllocation(static_cast<int>(nth));
+      const Outcome outcome = RunTool(args, Input);
+      ZAVStandIn::FailAllocation(0);
+      failed += ExpectWholeOrExitThree(outcome, whole);
+    }
+    EXPECT_GT(failed, 0) << allocations << " allocations";
   }
 }
 

@@ -119,6 +119,15 @@ TEST(UnitsOptions, Warning_formatWithoutTable_isReportedAndTheRunSucceeds) {
       r.err,
       "zavfmt-units: warning: option without effect\n  --format csv: only --table and --list-units have a format\n"
       "zavfmt-units: 1 warning\n");
+  for (const char* deckOption : {"--strict", "--explain"}) {
+    Result deckOnly = RunTool({deckOption, "--system", "SI", "--from-mks", "FORCE", "2"});
+    EXPECT_EQ(deckOnly.exitCode, 0);
+    EXPECT_EQ(deckOnly.out, "2\n");
+    EXPECT_EQ(
+        deckOnly.err,
+        "zavfmt-units: warning: option without effect\n  --map, --strict and --explain: only --deck reads a deck\n"
+        "zavfmt-units: 1 warning\n");
+  }
 }
 
 TEST(UnitsOptions, HelpAndVersion_writableOutput_printThereAndSucceed) {

@@ -85,6 +85,9 @@ TEST(UnitsPlan, Hint_unknownUnit_suggestsOnlyUnitsOfTheMagnitudeNotAPrefixAway) 
       {{"--unit", "MPA", "Pa", "1"}, "did you mean MPa?"},
       {{"--unit", "Pa", "KSI", "1"}, "did you mean ksi?"},
       {{"--unit", "Pa", "PSI", "1"}, nullptr},  // P and p are prefixes both
+      // Of no magnitude (neither unit is known): among all units, by the same rule.
+      {{"--unit", "MPA", "nosuch", "1"}, "no unit \"MPA\"; did you mean MPa? (--list-units lists them)"},
+      {{"--unit", "kpa", "nosuch", "1"}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);

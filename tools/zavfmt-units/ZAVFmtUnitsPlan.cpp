@@ -11,8 +11,8 @@ namespace ZAVFmtUnitsTool {
 
 BaseUnits Side::GivenUnits() const {
   BaseUnits units;
-  for (std::size_t b = 0; b < bases.size(); ++b)
-    if (!bases[b].option.empty()) units[b] = bases[b].unit;
+  std::transform(bases.begin(), bases.end(), units.begin(),
+                 [](const Base& base) { return base.option.empty() ? std::string() : base.unit; });
   return units;
 }
 
