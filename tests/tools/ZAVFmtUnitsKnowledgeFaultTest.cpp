@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,12 @@ int ExpectWholeOrExitThree(const Outcome& outcome, const Outcome& whole) {
     return 0;
   }
   EXPECT_TRUE(WholeLinesOf(outcome.out, whole.out)) << outcome.out;
-  EXPECT_NE(outcome.err.find("zavfmt-units: "), std::string::npos) << outcome.err;
+  // One failure, said once: the run stops at it (or, without the report's
+  // own diagnostic set, that is the one line).
+  static const std::regex oneError(
+      "[^]*\nzavfmt-units: 1 error(, [0-9]+ warnings?)?\n|"
+      "zavfmt-units: cannot create the diagnostic set \"ZAVFmtDiagnosticSet\"\n");
+  EXPECT_TRUE(std::regex_match(outcome.err, oneError)) << outcome.err;
   return 1;
 }
 

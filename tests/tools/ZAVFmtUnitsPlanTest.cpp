@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,11 @@ TEST(UnitsPlan, Hint_unknownUnit_suggestsOnlyUnitsOfTheMagnitudeNotAPrefixAway) 
   EXPECT_EQ(mega.err,
             "zavfmt-units: error: unknown unit\n  --base MASS=Mg: the dictionary has no unit \"Mg\"; the units of MASS "
             "are kg, g, mg, t, lb, slug, lbf.s2/in\nzavfmt-units: 1 error\n");
+  // A unit of another magnitude is that one error, whatever bases are given.
+  Result wrong = RunTool({"--base", "LENGTH=mm", "--base", "MASS=m", "--table"});
+  EXPECT_EQ(wrong.err,
+            "zavfmt-units: error: unit does not measure its magnitude\n  --base MASS=m: m measures LENGTH, not MASS\n"
+            "zavfmt-units: 1 error\n");
 }
 
 TEST(UnitsPlan, Unit_fromUnitToUnit_convertsValuesOfOneMagnitude) {
@@ -166,7 +173,8 @@ TEST(UnitsPlan, Convert_fromSideToSide_goesThroughMKS) {
 }
 
 // A list of columns given twice for one keyword (in any case), or twice
-// without one, and a field named by nothing: one error each, and no other.
+// without one, a field named by nothing and a bad keyword: one error each,
+// and no other.
 TEST(UnitsPlan, Columns_listGivenTwiceOrFieldNamedByNothing_isTheOneError) {
   const struct {
     std::vector<std::string> args;
@@ -178,12 +186,21 @@ TEST(UnitsPlan, Columns_listGivenTwiceOrFieldNamedByNothing_isTheOneError) {
        "  --columns LENGTH: a list without a keyword is given more than once\n"},
       {{"--system", "SI", "--columns", "-,,-"},
        "  --columns -,,-: field 2 is named by nothing; give a magnitude or -\n"},
+      // A bad keyword is the one error of its list, however often it comes.
+      {{"--system", "SI", "--columns", "NODE:-,LENGTH", "--columns", "NODE:-,LENGTH"},
+       "  --columns NODE:-,LENGTH: a keyword starts with one '*', as in *NODE:-,LENGTH,LENGTH,LENGTH\n"
+       "  --columns NODE:-,LENGTH: a keyword starts with one '*', as in *NODE:-,LENGTH,LENGTH,LENGTH\n"},
+      {{"--system", "SI", "--columns", "*NODE,X:-,LENGTH", "--columns", "*NODE,X:-,LENGTH"},
+       "  --columns *NODE,X:-,LENGTH: a keyword is a name without parameters, as in *NODE; lists go by the name\n"
+       "  --columns *NODE,X:-,LENGTH: a keyword is a name without parameters, as in *NODE; lists go by the name\n"},
   };
   for (const auto& c : cases) {
     Result r = RunTool(c.args);
     EXPECT_EQ(r.exitCode, 2) << Command(c.args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("zavfmt-units: error: usage\n") + c.err + "zavfmt-units: 1 error\n")
+    const auto errors = std::count(c.err, c.err + std::strlen(c.err), '\n');
+    EXPECT_EQ(r.err, std::string("zavfmt-units: error: usage\n") + c.err + "zavfmt-units: " + std::to_string(errors) +
+                         (errors == 1 ? " error\n" : " errors\n"))
         << Command(c.args);
   }
 }
