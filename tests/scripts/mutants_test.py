@@ -1,6 +1,7 @@
 """The mutation runner's own parts: the faults each rule makes, the list of
 equivalent mutants, the lines a branch changed, and the results a run resumes
 from."""
+import contextlib
 import json
 import os
 import subprocess
@@ -27,11 +28,18 @@ void H(int& x) {
 """
 
 
-def mutants_of(text, rules=None):
+@contextlib.contextmanager
+def source_file(text):
+    """A C++ file of text in a folder of its own, for as long as it is used."""
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "a.cpp")
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
+        yield path
+
+
+def mutants_of(text, rules=None):
+    with source_file(text) as path:
         return [(m.line, m.rule, m.mutated) for m in M.file_mutants(path, 0, set(rules or M.RULES))]
 
 
@@ -61,20 +69,14 @@ class Rules(unittest.TestCase):
         self.assertEqual({rule for _, rule, _ in mutants_of(SOURCE, ["swap-args"])}, {"swap-args"})
 
     def test_lines_onlyTheirsAreMade_aBackwardRangeIsRefused(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "a.cpp")
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(SOURCE)
+        with source_file(SOURCE) as path:
             made = M.file_mutants(path, 0, set(M.RULES), M.line_range("5-6"))
         self.assertEqual({m.line for m in made}, {5, 6})
         with self.assertRaises(SystemExit):
             M.line_range("6-5")
 
     def test_cap_oneOfEachRuleBeforeASecond(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "a.cpp")
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(SOURCE)
+        with source_file(SOURCE) as path:
             made = M.file_mutants(path, 2, set(M.RULES))
         line4 = [m.rule for m in made if m.line == 4]
         self.assertEqual(line4, ["negate-condition", "cmp-flip"])
@@ -140,12 +142,9 @@ class Branch(unittest.TestCase):
 class Resume(unittest.TestCase):
 
     def test_recordedMutants_areNotRunAgain_survivorsWhenAsked(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "a.cpp")
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(SOURCE)
+        with source_file(SOURCE) as path:
             made = M.file_mutants(path, 0, set(M.RULES))
-            results = os.path.join(folder, "results.jsonl")
+            results = os.path.join(os.path.dirname(path), "results.jsonl")
             with open(results, "w", encoding="utf-8") as f:
                 for m, status in zip(made[:2], ["killed", "survived"]):
                     f.write(json.dumps({**m.__dict__, "status": status}) + "\n")
@@ -164,13 +163,10 @@ class Resume(unittest.TestCase):
 
     def test_repeatedLine_eachCopyTakesItsOwnRecordFirst(self):
         text = "bool A() {\n  return true;\n}\nbool B() {\n  return true;\n}\n"
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "a.cpp")
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-            made = [m for m in M.file_mutants(path, 0, {"constant"})]
+        with source_file(text) as path:
+            made = M.file_mutants(path, 0, {"constant"})
             self.assertEqual([m.line for m in made], [2, 5])
-            results = os.path.join(folder, "results.jsonl")
+            results = os.path.join(os.path.dirname(path), "results.jsonl")
             with open(results, "w", encoding="utf-8") as f:
                 f.write(json.dumps({**made[1].__dict__, "status": "killed"}) + "\n")
             done, todo = M.previous_results(results, made, False)

@@ -67,44 +67,35 @@ int ExpectWholeOrExitThree(const Outcome& outcome, const Outcome& whole) {
   return 1;
 }
 
-TEST(UnitsToolKnowledgeFault, RunCommand_eachKnowledgeCallThrowing_endsWithItsResultOrExitThree) {
+// Each command, once whole, then with each of the faults that count() counts
+// in the whole run made in turn by arm(nth) (arm(0) cancels).
+void ExpectEachFault(long (*count)(), void (*arm)(int), const char* fault) {
   for (const std::vector<const char*>& args : Commands()) {
     SCOPED_TRACE(args[1] + std::string(" ... ") + args[args.size() - 1]);
-    const long before = ZAVKnowledgeStandIn::Calls();
+    const long before = count();
     const Outcome whole = RunTool(args, Input);
-    const long calls = ZAVKnowledgeStandIn::Calls() - before;
+    const long faults = count() - before;
     ASSERT_EQ(whole.result, 0) << whole.err;
     int failed = 0;
-    for (long nth = 1; nth <= calls; ++nth) {
-      SCOPED_TRACE("call " + std::to_string(nth) + " of " + std::to_string(calls) + " throwing");
-      ZAVKnowledgeStandIn::ThrowOnCall(static_cast<int>(nth));
+    for (long nth = 1; nth <= faults; ++nth) {
+      SCOPED_TRACE(std::string(fault) + " " + std::to_string(nth) + " of " + std::to_string(faults));
+      arm(static_cast<int>(nth));
       const Outcome outcome = RunTool(args, Input);
-      ZAVKnowledgeStandIn::ThrowOnCall(0);
+      arm(0);
       failed += ExpectWholeOrExitThree(outcome, whole);
     }
-    EXPECT_GT(failed, 0) << calls << " calls";
+    EXPECT_GT(failed, 0) << faults << " of " << fault;
   }
+}
+
+TEST(UnitsToolKnowledgeFault, RunCommand_eachKnowledgeCallThrowing_endsWithItsResultOrExitThree) {
+  ExpectEachFault(ZAVKnowledgeStandIn::Calls, ZAVKnowledgeStandIn::ThrowOnCall, "knowledge call throwing");
 }
 
 // The same commands with each component the run makes failing in turn (its
 // allocation answers null, as the platform's does when memory runs out).
 TEST(UnitsToolKnowledgeFault, RunCommand_eachComponentAllocationFailing_endsWithItsResultOrExitThree) {
-  for (const std::vector<const char*>& args : Commands()) {
-    SCOPED_TRACE(args[1] + std::string(" ... ") + args[args.size() - 1]);
-    const long before = ZAVStandIn::AllocationCount();
-    const Outcome whole = RunTool(args, Input);
-    const long allocations = ZAVStandIn::AllocationCount() - before;
-    ASSERT_EQ(whole.result, 0) << whole.err;
-    int failed = 0;
-    for (long nth = 1; nth <= allocations; ++nth) {
-      SCOPED_TRACE("allocation " + std::to_string(nth) + " of " + std::to_string(allocations) + " failing");
-      ZAVStandIn::FailAllocation(static_cast<int>(nth));
-      const Outcome outcome = RunTool(args, Input);
-      ZAVStandIn::FailAllocation(0);
-      failed += ExpectWholeOrExitThree(outcome, whole);
-    }
-    EXPECT_GT(failed, 0) << allocations << " allocations";
-  }
+  ExpectEachFault(ZAVStandIn::AllocationCount, ZAVStandIn::FailAllocation, "allocation failing");
 }
 
 }  // namespace
