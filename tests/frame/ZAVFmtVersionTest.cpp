@@ -71,6 +71,11 @@ TEST(Version, FindVersionNote_amongOtherNotes_isFoundByOwnerAndType) {
     EXPECT_EQ(ZAVFmtUnitsTool::FindVersionNote(notes.data(), notes.data() + notes.size() - 1, alignment, length),
               nullptr);
   }
+  // A note that claims far more than the segment holds ends the search.
+  const std::uint32_t huge[3] = {0xFFFFFFFFu, 8, 1};
+  const char* at = reinterpret_cast<const char*>(huge);
+  std::size_t length = 0;
+  EXPECT_EQ(ZAVFmtUnitsTool::FindVersionNote(at, at + sizeof huge, 4, length), nullptr);
 }
 
 #endif

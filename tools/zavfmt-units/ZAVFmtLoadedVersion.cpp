@@ -82,10 +82,13 @@ const char* FindVersionNote(const char* at, const char* end, std::size_t alignme
   while (static_cast<std::size_t>(end - at) >= sizeof(ElfW(Nhdr))) {
     ElfW(Nhdr) header;
     std::memcpy(&header, at, sizeof header);
+    // Sizes are compared before any pointer moves past end.
+    const std::size_t room = static_cast<std::size_t>(end - at) - sizeof header;
+    const std::size_t nameRoom = padded(header.n_namesz), descriptorRoom = padded(header.n_descsz);
+    if (nameRoom > room || descriptorRoom > room - nameRoom) return nullptr;
     const char* name = at + sizeof header;
-    const char* descriptor = name + padded(header.n_namesz);
-    const char* next = descriptor + padded(header.n_descsz);
-    if (next > end) return nullptr;
+    const char* descriptor = name + nameRoom;
+    const char* next = descriptor + descriptorRoom;
     if (header.n_type == VersionType && header.n_namesz == sizeof Owner &&
         std::memcmp(name, Owner, sizeof Owner) == 0) {
       length = strnlen(descriptor, header.n_descsz);

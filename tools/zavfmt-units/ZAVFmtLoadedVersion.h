@@ -19,7 +19,8 @@ std::string VersionLine();
 #if !defined(_WIN32)
 // The text of the library's version note among the ELF notes from at to end
 // (each name and descriptor padded to alignment), or null when there is none
-// or a note runs past end; length is the text's, up to its null.
+// or a note runs past end; length is the text's, up to its null. Reads only
+// from at to end, allocates nothing and does not throw.
 const char* FindVersionNote(const char* at, const char* end, std::size_t alignment, std::size_t& length);
 #endif
 
